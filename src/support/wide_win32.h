@@ -1,0 +1,16 @@
+// UTF-8 <-> the wchar_t strings that Windows calls take.
+#pragma once
+
+#include "support/utf.h"
+
+#include <string>
+#include <string_view>
+
+inline std::wstring widen(std::string_view text) {
+  std::u16string wide = utf8ToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+inline std::string narrow(std::wstring_view text) {
+  return utf16ToUtf8(std::u16string(text.begin(), text.end()));
+}

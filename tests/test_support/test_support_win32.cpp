@@ -1,0 +1,145 @@
+#include "test_support/test_support_win32.h"
+
+#include "support/unique_handle_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+fs::path buildDirectory() {
+  std::wstring buffer(32768, L'\0');
+  DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  buffer.resize(length);
+  return fs::path(buffer).parent_path().parent_path();
+}
+
+fs::path standInToolPath() { return buildDirectory() / L"tools" / L"wifiinfoview.exe"; }
+
+TemporaryDirectory::TemporaryDirectory() {
+  static unsigned counter = 0;
+  fs::path base = fs::temp_directory_path();
+  for (;;) {
+    fs::path candidate = base / (L"eduroam5g-test-" + std::to_wstring(GetCurrentProcessId()) +
+                                 L"-" + std::to_wstring(++counter));
+    if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+      path_ = candidate;
+      return;
+    }
+  }
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(path_, error))
+    SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  fs::remove_all(path_, error);
+}
+
+namespace {
+
+UniqueHandle createCaptureFile(const fs::path& file) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return UniqueHandle(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+UniqueHandle openNullInput() {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return UniqueHandle(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inheritable, OPEN_EXISTING, 0, nullptr));
+}
+
+} // namespace
+
+ProcessOutcome runProgram(const fs::path& program, const ProcessOptions& options) {
+  ProcessOutcome outcome;
+  outcome.exitCode = 0xFFFFFFFF;
+  TemporaryDirectory captures;
+  UniqueHandle output = createCaptureFile(captures / L"stdout");
+  UniqueHandle error = createCaptureFile(captures / L"stderr");
+  UniqueHandle input = openNullInput();
+  if (!output.valid() || !error.valid() || !input.valid()) {
+    ADD_FAILURE() << "cannot open the capture files, error " << GetLastError();
+    return outcome;
+  }
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.get();
+  startup.hStdOutput = output.get();
+  startup.hStdError = error.get();
+
+  std::wstring commandLine =
+      options.commandLine.empty() ? L"\"" + program.wstring() + L"\"" : options.commandLine;
+  std::optional<std::wstring> environment = options.environment;
+  PROCESS_INFORMATION process{};
+  BOOL started = CreateProcessW(
+      program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+      environment ? environment->data() : nullptr,
+      options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(), &startup,
+      &process);
+  if (!started) {
+    ADD_FAILURE() << "cannot start " << program.string() << ", error " << GetLastError();
+    return outcome;
+  }
+  UniqueHandle processHandle(process.hProcess);
+  UniqueHandle threadHandle(process.hThread);
+  WaitForSingleObject(processHandle.get(), INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(processHandle.get(), &exitCode);
+  outcome.exitCode = exitCode;
+  output.reset();
+  error.reset();
+  outcome.standardOutput = readFileBytes(captures / L"stdout");
+  outcome.standardError = readFileBytes(captures / L"stderr");
+  return outcome;
+}
+
+std::wstring environmentWith(std::initializer_list<std::wstring> changes) {
+  // Keyed by upper-cased name, keeping each entry's own spelling.
+  std::map<std::wstring, std::wstring> entries;
+  auto key = [](std::wstring name) {
+    for (auto& c : name)
+      c = static_cast<wchar_t>(towupper(c));
+    return name;
+  };
+  auto add = [&](const std::wstring& entry) {
+    size_t equals = entry.find(L'=', 1);
+    std::wstring name = entry.substr(0, equals);
+    if (equals == entry.size() - 1)
+      entries.erase(key(name));
+    else
+      entries[key(name)] = entry;
+  };
+  wchar_t* block = GetEnvironmentStringsW();
+  for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1)
+    if (*entry != L'=')
+      entries[key(std::wstring(entry).substr(0, std::wstring(entry).find(L'=', 1)))] = entry;
+  FreeEnvironmentStringsW(block);
+  for (const auto& change : changes)
+    add(change);
+  std::wstring result;
+  for (const auto& [name, entry] : entries) {
+    result += entry;
+    result.push_back(L'\0');
+  }
+  result.push_back(L'\0');
+  return result;
+}
+
+std::string readFileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFileBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}

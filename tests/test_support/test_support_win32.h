@@ -1,0 +1,57 @@
+// What the Windows tests share: scratch folders, the build's programs, and
+// running a program with an exact environment and captured output.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The build tree's top folder (the one holding eduroam5g.exe), found from the
+// running test program, which lives in its "tests" folder.
+std::filesystem::path buildDirectory();
+
+// The stand-in for the outside tool, as built.
+std::filesystem::path standInToolPath();
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds (read-only entries included) when the object goes.
+class TemporaryDirectory {
+public:
+  TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  ~TemporaryDirectory();
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+private:
+  std::filesystem::path path_;
+};
+
+struct ProcessOutcome {
+  uint32_t exitCode = 0;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+struct ProcessOptions {
+  std::wstring commandLine;                  // empty: the program's quoted path
+  std::filesystem::path workingDirectory;    // empty: the test's own
+  std::optional<std::wstring> environment;   // a block of NAME=VALUE\0...\0; none: inherited
+};
+
+// Runs `program`, with standard output and error captured through files and
+// standard input from the null device, and waits for it. Fails the current
+// test (and returns exit code 0xFFFFFFFF) when it cannot be started.
+ProcessOutcome runProgram(const std::filesystem::path& program, const ProcessOptions& options = {});
+
+// The current environment as a block, with `changes` (NAME=VALUE entries, or
+// NAME= to remove a name) applied; names compare without regard to case.
+std::wstring environmentWith(std::initializer_list<std::wstring> changes);
+
+std::string readFileBytes(const std::filesystem::path& file);
+void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
