@@ -1,0 +1,42 @@
+#include "run_sequence/line_format.h"
+
+#include "support/scan_file.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+std::string formatInteger(int64_t value) {
+  std::array<char, 24> buffer;
+  auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+  return std::string(buffer.data(), end);
+}
+
+std::string formatFixed3(double value) {
+  if (std::isnan(value))
+    return "NaN";
+  if (std::isinf(value))
+    return value > 0 ? "+Inf" : "-Inf";
+  // libstdc++'s fixed to_chars converts the exact binary value and rounds half
+  // to even. The largest double has 309 whole digits; add sign, point and
+  // three decimals.
+  std::array<char, 320> buffer;
+  auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                           std::chars_format::fixed, 3)
+                 .ptr;
+  return std::string(buffer.data(), end);
+}
+
+std::string bestAPLine(const AccessPoint& accessPoint) {
+  return "Best AP found: SSID=" + accessPoint.SSID + ", BSSID=" + accessPoint.BSSID +
+         ", RSSI=" + formatInteger(accessPoint.RSSI) +
+         " dBm, Frequency=" + formatFixed3(accessPoint.Frequency) + " GHz";
+}
+
+std::string cleanedUpLine() {
+  return "Cleaned up " + std::string(scanFileName);
+}
+
+std::string cleanUpFailedLine(const Failure& failure) {
+  return "Error cleaning up " + std::string(scanFileName) + ": " + failure.text;
+}

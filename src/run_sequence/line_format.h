@@ -1,0 +1,23 @@
+// The run's lines as text: the numbers in them and the lines this room prints.
+#pragma once
+
+#include "scan_evaluation/scan_evaluation.h"
+#include "support/result.h"
+
+#include <cstdint>
+#include <string>
+
+// Decimal, "-" before a negative value, no "+" and no leading zeros.
+std::string formatInteger(int64_t value);
+
+// Fixed point with exactly three decimals, from the exact binary value rounded
+// half to even, never an exponent; "NaN", "+Inf" and "-Inf" for the specials.
+// The C runtime's printf is not used: msvcrt's is not exact.
+std::string formatFixed3(double value);
+
+// "Best AP found: SSID=..., BSSID=..., RSSI=... dBm, Frequency=... GHz"
+std::string bestAPLine(const AccessPoint& accessPoint);
+
+// The clean-up's two outcomes.
+std::string cleanedUpLine();
+std::string cleanUpFailedLine(const Failure& failure);
