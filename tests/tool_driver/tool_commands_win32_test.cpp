@@ -1,0 +1,318 @@
+// The two commands end to end: the driver probe, installed as the program
+// would be, runs the stand-in tool, which records what it received.
+#include "support/system_message.h"
+#include "support/wide_win32.h"
+#include "test_support/test_support_win32.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One start of the stand-in, as its record file tells it.
+struct Record {
+  std::string commandLine;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  std::string standardInput, standardOutput, standardError, checkHandle;
+};
+
+std::string unescaped(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char next = text[++i];
+    out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == '\\' ? '\\' : '?';
+  }
+  return out;
+}
+
+std::vector<Record> readRecords(const fs::path& file) {
+  std::vector<Record> records;
+  std::ifstream in(file, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    size_t space = line.find(' ');
+    std::string key = line.substr(0, space);
+    std::string value = space == std::string::npos ? "" : unescaped(line.substr(space + 1));
+    if (key == "start")
+      records.emplace_back();
+    else if (key == "command-line")
+      records.back().commandLine = value;
+    else if (key == "argument")
+      records.back().arguments.push_back(value);
+    else if (key == "environment")
+      records.back().environment.push_back(value);
+    else if (key == "stdin")
+      records.back().standardInput = value;
+    else if (key == "stdout")
+      records.back().standardOutput = value;
+    else if (key == "stderr")
+      records.back().standardError = value;
+    else if (key == "check-handle")
+      records.back().checkHandle = value;
+  }
+  return records;
+}
+
+std::wstring hexWord(std::string_view bytes) {
+  std::wstring word = L"x";
+  const wchar_t* digits = L"0123456789abcdef";
+  for (unsigned char byte : bytes) {
+    word += digits[byte >> 4];
+    word += digits[byte & 15];
+  }
+  return word;
+}
+
+// The code that CreateProcessW reports for `path`; under Wine it differs
+// from Windows for some paths (a directory gives 6, not 5).
+DWORD createProcessError(const std::string& path) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring commandLine = L"x";
+  if (CreateProcessW(widen(path).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                     nullptr, &startup, &process)) {
+    ADD_FAILURE() << path << " started";
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
+  }
+  return GetLastError();
+}
+
+// The probe installed in a folder of its own (whose name needs quotes on a
+// command line), run in a separate working directory.
+class Installation {
+public:
+  explicit Installation(bool toolBeside = true) {
+    fs::create_directory(programFolder());
+    fs::create_directory(work());
+    fs::copy_file(buildDirectory() / L"tests" / L"driver_probe.exe", programFolder() / kProbe);
+    if (toolBeside)
+      fs::copy_file(standInToolPath(), programFolder() / L"wifiinfoview.exe");
+  }
+
+  fs::path programFolder() const { return root_ / L"My Tools"; }
+  fs::path work() const { return root_ / L"work"; }
+  std::string toolBeside() const {
+    return narrow((programFolder() / L"wifiinfoview.exe").wstring());
+  }
+  std::string toolInWork() const { return narrow((work() / L"wifiinfoview.exe").wstring()); }
+  std::vector<Record> records() const { return readRecords(root_ / L"record"); }
+
+  // Runs the probe with `words`, in an environment of exactly STANDIN_RECORD
+  // and `entries` (Wine adds its own after them).
+  ProcessOutcome run(const std::wstring& words, std::vector<std::wstring> entries = {}) const {
+    entries.insert(entries.begin(), L"STANDIN_RECORD=" + (root_ / L"record").wstring());
+    ProcessOptions options;
+    options.environment.emplace();
+    for (const std::wstring& entry : entries)
+      *options.environment += entry + L'\0';
+    *options.environment += L'\0';
+    options.workingDirectory = work();
+    options.commandLine = L"\"" + (programFolder() / kProbe).wstring() + L"\" " + words;
+    return runProgram(programFolder() / kProbe, options);
+  }
+
+private:
+  static constexpr const wchar_t* kProbe = L"driver_probe.exe";
+  TemporaryDirectory root_;
+};
+
+std::string located(const std::string& path) {
+  return "wifiInfoViewPath=" + path + "\n";
+}
+
+TEST(ToolCommands, BothCommandsPrintTheirLinesAndTheToolGetsEveryArgument) {
+  Installation installation;
+  std::string ssid = "my \"Caf\xC3\xA9\"\t\\\"x\\\\";
+  std::string invalid = "a\xFF"
+                        "b";
+  ProcessOutcome outcome = installation.run(L"export connect " + hexWord(ssid) + L" x connect " +
+                                            hexWord(invalid) + L" " + hexWord("02:00:00:00:00:03"));
+
+  std::string tool = installation.toolBeside();
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(outcome.standardOutput, located(tool) + "Exported Wi-Fi data to wifi_networks.csv\n" +
+                                        "Connected to SSID: " + ssid + ", BSSID: \n" +
+                                        "Connected to SSID: " + invalid +
+                                        ", BSSID: 02:00:00:00:00:03\n");
+  EXPECT_TRUE(fs::exists(installation.work() / L"wifi_networks.csv"));
+
+  std::vector<Record> records = installation.records();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].commandLine, "\"" + tool + "\" /scomma wifi_networks.csv");
+  EXPECT_EQ(records[0].arguments, (std::vector<std::string>{tool, "/scomma", "wifi_networks.csv"}));
+  EXPECT_EQ(records[1].arguments, (std::vector<std::string>{tool, "/ConnectAP", ssid, ""}));
+  EXPECT_EQ(records[2].arguments, (std::vector<std::string>{tool, "/ConnectAP",
+                                                            "a\xEF\xBF\xBD"
+                                                            "b",
+                                                            "02:00:00:00:00:03"}));
+  for (const Record& record : records) {
+    EXPECT_EQ(record.standardInput, "null-device read");
+    EXPECT_EQ(record.standardOutput, "null-device write");
+    EXPECT_EQ(record.standardError, "null-device write");
+  }
+}
+
+TEST(ToolCommands, NonZeroExitCodesAreDescribed) {
+  const struct {
+    const wchar_t* code;
+    const char* description;
+  } cases[] = {
+      {L"1", "exit status 1"},
+      {L"259", "exit status 259"},
+      {L"65535", "exit status 65535"},
+      {L"65536", "exit status 0x10000"},
+      {L"0xC0000005", "exit status 0xc0000005"},
+  };
+  Installation installation;
+  for (const auto& c : cases) {
+    ProcessOutcome outcome = installation.run(L"export connect x61 x62",
+                                              {std::wstring(L"STANDIN_EXPORT_EXIT=") + c.code,
+                                               std::wstring(L"STANDIN_CONNECT_EXIT=") + c.code});
+    EXPECT_EQ(outcome.standardOutput, located(installation.toolBeside()) +
+                                          "error running WifiInfoView: " + c.description + "\n" +
+                                          "error connecting to AP: " + c.description + "\n");
+  }
+}
+
+TEST(ToolCommands, MissingToolFailsToStartFromTheWorkingDirectory) {
+  Installation installation(false);
+  std::string tool = installation.toolInWork();
+  ProcessOutcome outcome = installation.run(L"export");
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(outcome.standardOutput, located(tool) + "error running WifiInfoView: fork/exec " +
+                                        tool + ": " + systemMessage(createProcessError(tool)) +
+                                        "\n");
+}
+
+TEST(ToolCommands, DirectoryOfTheToolsNameBesideTheProgramIsTakenAndFailsToStart) {
+  Installation installation(false);
+  fs::create_directory(installation.programFolder() / L"wifiinfoview.exe");
+  fs::copy_file(standInToolPath(), installation.work() / L"wifiinfoview.exe");
+  std::string directory = installation.toolBeside();
+  ProcessOutcome outcome = installation.run(L"export");
+  EXPECT_EQ(outcome.standardOutput, located(directory) + "error running WifiInfoView: fork/exec " +
+                                        directory + ": " +
+                                        systemMessage(createProcessError(directory)) + "\n");
+}
+
+TEST(ToolCommands, ToolBesideTheProgramIsPreferredToTheWorkingDirectorys) {
+  Installation installation;
+  writeFileBytes(installation.work() / L"wifiinfoview.exe", "not a program");
+  ProcessOutcome outcome = installation.run(L"export");
+  EXPECT_EQ(outcome.standardOutput,
+            located(installation.toolBeside()) + "Exported Wi-Fi data to wifi_networks.csv\n");
+}
+
+TEST(ToolCommands, ToolInTheWorkingDirectoryServesWhenNoneIsBesideTheProgram) {
+  Installation installation(false);
+  fs::copy_file(standInToolPath(), installation.work() / L"wifiinfoview.exe");
+  ProcessOutcome outcome = installation.run(L"export");
+  EXPECT_EQ(outcome.standardOutput,
+            located(installation.toolInWork()) + "Exported Wi-Fi data to wifi_networks.csv\n");
+}
+
+std::string doubledBackslashes(const std::string& path) {
+  std::string out;
+  for (char c : path)
+    out += c == '\\' ? "\\\\" : std::string(1, c);
+  return out;
+}
+
+TEST(ToolCommands, PathextDecidesWhetherTheToolIsLookedFor) {
+  Installation missing(false);
+  std::string tool = missing.toolInWork();
+  std::string forkExec = "fork/exec " + tool + ": " + systemMessage(createProcessError(tool));
+  std::string doesNotExist = "exec: \"" + doubledBackslashes(tool) + "\": file does not exist";
+  const struct {
+    const wchar_t* pathext;
+    std::string description;
+  } cases[] = {
+      {L"PATHEXT=.COM;.EXE;.BAT", forkExec},
+      {L"PATHEXT=exe", forkExec},
+      {L"PATHEXT=.COM;.BAT", doesNotExist},
+  };
+  for (const auto& c : cases) {
+    ProcessOutcome outcome = missing.run(L"export", {c.pathext});
+    EXPECT_EQ(outcome.standardOutput,
+              located(tool) + "error running WifiInfoView: " + c.description + "\n");
+  }
+
+  // Without ".exe" listed, a tool that is there is still found and started.
+  Installation present;
+  ProcessOutcome outcome = present.run(L"export", {L"PATHEXT=.COM;.BAT"});
+  EXPECT_EQ(outcome.standardOutput,
+            located(present.toolBeside()) + "Exported Wi-Fi data to wifi_networks.csv\n");
+}
+
+TEST(ToolCommands, NulInAnArgumentFailsBeforeAnythingStarts) {
+  Installation installation;
+  ProcessOutcome outcome = installation.run(L"connect x610062 x62");
+  EXPECT_EQ(outcome.standardOutput, located(installation.toolBeside()) +
+                                        "error connecting to AP: fork/exec " +
+                                        installation.toolBeside() + ": invalid argument\n");
+  EXPECT_TRUE(installation.records().empty());
+}
+
+TEST(ToolCommands, ToolOutputNeverReachesTheProgramsStreams) {
+  Installation installation;
+  ProcessOutcome outcome =
+      installation.run(L"export connect x61 x62",
+                       {L"STANDIN_STDOUT=tool says out", L"STANDIN_STDERR=tool says err"});
+  EXPECT_EQ(outcome.standardOutput, located(installation.toolBeside()) +
+                                        "Exported Wi-Fi data to wifi_networks.csv\n"
+                                        "Connected to SSID: a, BSSID: b\n");
+  EXPECT_EQ(outcome.standardError, "");
+}
+
+TEST(ToolCommands, NoOtherInheritableHandleReachesTheTool) {
+  Installation installation;
+  ProcessOutcome outcome = installation.run(L"check-handle export");
+  std::vector<Record> records = installation.records();
+  ASSERT_EQ(records.size(), 1u) << outcome.standardOutput;
+  ASSERT_NE(records[0].checkHandle, "");
+  EXPECT_EQ(records[0].checkHandle.find("eduroam5g-probe-event"), std::string::npos)
+      << records[0].checkHandle;
+}
+
+TEST(ToolCommands, EnvironmentKeepsOrderAndTheLastOfEachName) {
+  Installation installation;
+  ProcessOutcome outcome = installation.run(L"export", {L"B=1", L"ZZ=0", L"b=2", L"A=3"});
+  std::vector<Record> records = installation.records();
+  ASSERT_EQ(records.size(), 1u) << outcome.standardOutput;
+  ASSERT_GE(records[0].environment.size(), 4u);
+  std::vector<std::string> first(records[0].environment.begin(),
+                                 records[0].environment.begin() + 4);
+  EXPECT_EQ(first[0].rfind("STANDIN_RECORD=", 0), 0u) << first[0];
+  EXPECT_EQ(std::vector<std::string>(first.begin() + 1, first.end()),
+            (std::vector<std::string>{"ZZ=0", "b=2", "A=3"}));
+}
+
+TEST(StartupStop, WorkingDirectoryFailureStopsWithStatusTwo) {
+  Installation installation;
+  ProcessOutcome outcome = installation.run(L"stop 5");
+  EXPECT_EQ(outcome.exitCode, 2u);
+  EXPECT_EQ(outcome.standardOutput, "");
+  std::string message = systemMessage(5);
+  std::string indented;
+  for (char c : message)
+    indented += c == '\n' ? "\n\t" : std::string(1, c);
+  std::string head = "panic: \xE7\x84\xA1\xE6\xB3\x95\xE5\x8F\x96\xE5\xBE\x97\xE5\xB7\xA5\xE4\xBD"
+                     "\x9C\xE7\x9B\xAE\xE9\x8C\x84: getwd: " +
+                     indented + "\n\n";
+  EXPECT_EQ(outcome.standardError.substr(0, head.size()), head);
+  EXPECT_NE(outcome.standardError.find("locateWifiInfoView"), std::string::npos);
+  EXPECT_TRUE(installation.records().empty());
+}
+
+} // namespace
