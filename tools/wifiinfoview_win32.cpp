@@ -11,7 +11,8 @@
 //   STANDIN_SCAN_SOURCE=PATH        /scomma copies this file's bytes into FILE;
 //                                   unset: a small built-in scan (below)
 //   STANDIN_EXPORT_SKIPS_SCAN=1     /scomma writes no file at all
-//   STANDIN_EXPORT_EXIT=N           exit code of /scomma, decimal or 0x hex (default 0)
+//   STANDIN_EXPORT_EXIT=N           exit code of /scomma, decimal or 0x hex (default 0);
+//                                   the scan file is written whatever the code
 //   STANDIN_CONNECT_EXIT=N          exit code of /ConnectAP, the same way
 //   STANDIN_CONNECT_DELETES_SCAN=1  /ConnectAP deletes wifi_networks.csv from
 //                                   the working directory

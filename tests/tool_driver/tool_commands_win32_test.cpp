@@ -87,6 +87,20 @@ DWORD createProcessError(const std::string& path) {
   return GetLastError();
 }
 
+// Runs `probe` with `words` in `work`, in an environment of exactly `entries`
+// (Wine adds its own after them).
+ProcessOutcome runProbe(const fs::path& probe, const fs::path& work, const std::wstring& words,
+                        const std::vector<std::wstring>& entries) {
+  ProcessOptions options;
+  options.environment.emplace();
+  for (const std::wstring& entry : entries)
+    *options.environment += entry + L'\0';
+  *options.environment += L'\0';
+  options.workingDirectory = work;
+  options.commandLine = L"\"" + probe.wstring() + L"\" " + words;
+  return runProgram(probe, options);
+}
+
 // The probe installed in a folder of its own (whose name needs quotes on a
 // command line), run in a separate working directory.
 class Installation {
@@ -107,18 +121,9 @@ public:
   std::string toolInWork() const { return narrow((work() / L"wifiinfoview.exe").wstring()); }
   std::vector<Record> records() const { return readRecords(root_ / L"record"); }
 
-  // Runs the probe with `words`, in an environment of exactly STANDIN_RECORD
-  // and `entries` (Wine adds its own after them).
   ProcessOutcome run(const std::wstring& words, std::vector<std::wstring> entries = {}) const {
     entries.insert(entries.begin(), L"STANDIN_RECORD=" + (root_ / L"record").wstring());
-    ProcessOptions options;
-    options.environment.emplace();
-    for (const std::wstring& entry : entries)
-      *options.environment += entry + L'\0';
-    *options.environment += L'\0';
-    options.workingDirectory = work();
-    options.commandLine = L"\"" + (programFolder() / kProbe).wstring() + L"\" " + words;
-    return runProgram(programFolder() / kProbe, options);
+    return runProbe(programFolder() / kProbe, work(), words, entries);
   }
 
 private:
@@ -296,6 +301,25 @@ TEST(ToolCommands, EnvironmentKeepsOrderAndTheLastOfEachName) {
   EXPECT_EQ(first[0].rfind("STANDIN_RECORD=", 0), 0u) << first[0];
   EXPECT_EQ(std::vector<std::string>(first.begin() + 1, first.end()),
             (std::vector<std::string>{"ZZ=0", "b=2", "A=3"}));
+}
+
+TEST(ToolCommands, LinksBesideTheProgramAreFollowed) {
+  fs::path layouts = buildDirectory() / L"tests" / L"link-layouts";
+  ASSERT_TRUE(fs::exists(layouts / L"dangling" / L"driver_probe.exe"))
+      << "ctest makes the layouts first (test tool_driver_link_layouts)";
+  TemporaryDirectory work;
+  fs::copy_file(standInToolPath(), work / L"wifiinfoview.exe");
+  std::string exported = "Exported Wi-Fi data to wifi_networks.csv\n";
+
+  ProcessOutcome dangling =
+      runProbe(layouts / L"dangling" / L"driver_probe.exe", work.path(), L"export", {});
+  EXPECT_EQ(dangling.standardOutput,
+            located(narrow((work / L"wifiinfoview.exe").wstring())) + exported);
+
+  ProcessOutcome followed =
+      runProbe(layouts / L"followed" / L"driver_probe.exe", work.path(), L"export", {});
+  EXPECT_EQ(followed.standardOutput,
+            located(narrow((layouts / L"followed" / L"wifiinfoview.exe").wstring())) + exported);
 }
 
 TEST(StartupStop, WorkingDirectoryFailureStopsWithStatusTwo) {
