@@ -9,8 +9,7 @@ std::string quoteArgument(std::string_view argument) {
     return std::string(argument);
 
   // Backslashes are literal unless they precede a double quote, so only the
-  // runs before a quote (and before the closing quote we add) are doubled;
-  // without either there are none to double.
+  // runs before a quote (and before the closing quote we add) are doubled.
   std::string out = hasBlank ? "\"" : "";
   size_t backslashes = 0;
   for (char c : argument) {
