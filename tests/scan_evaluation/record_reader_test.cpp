@@ -1,0 +1,235 @@
+#include "scan_evaluation/record_reader.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// What a read gave, in one comparable value: the records, or the failure.
+struct Outcome {
+  Rows rows;
+  std::string failure;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  if (!outcome.failure.empty())
+    return out << "failure: " << outcome.failure;
+  out << outcome.rows.size() << " records:";
+  for (const auto& row : outcome.rows) {
+    out << " [";
+    for (const auto& field : row)
+      out << testing::PrintToString(field) << ' ';
+    out << ']';
+  }
+  return out;
+}
+
+Outcome outcomeOf(const Result<Records>& result) {
+  if (!result)
+    return {{}, result.failure().text};
+  const Records& records = result.value();
+  Outcome outcome;
+  for (size_t i = 0; i < records.size(); ++i) {
+    outcome.rows.emplace_back();
+    for (size_t j = 0; j < records.fieldCount(i); ++j)
+      outcome.rows.back().emplace_back(records.field(i, j));
+  }
+  return outcome;
+}
+
+Outcome readInPieces(std::string_view bytes, const std::vector<size_t>& cuts) {
+  RecordReader reader;
+  size_t start = 0;
+  for (size_t cut : cuts) {
+    reader.feed(bytes.substr(start, cut - start));
+    start = cut;
+  }
+  reader.feed(bytes.substr(start));
+  return outcomeOf(reader.finish());
+}
+
+// Reads `bytes` whole, byte by byte, and cut in two at every place, with an
+// empty piece at the cut; all must agree.
+Outcome readEveryWay(std::string_view bytes) {
+  Outcome whole = outcomeOf(readRecords(bytes));
+  std::vector<size_t> everyByte;
+  for (size_t i = 1; i < bytes.size(); ++i)
+    everyByte.push_back(i);
+  EXPECT_EQ(readInPieces(bytes, everyByte), whole) << "byte by byte";
+  for (size_t cut = 0; cut <= bytes.size(); ++cut)
+    EXPECT_EQ(readInPieces(bytes, {cut, cut}), whole) << "cut at " << cut;
+  return whole;
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string bytes;
+  Outcome expected;
+};
+
+void expectReads(const std::vector<ReaderCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readEveryWay(c.bytes), c.expected);
+  }
+}
+
+Outcome failure(std::string text) {
+  return {{}, std::move(text)};
+}
+Outcome rows(Rows values) {
+  return {std::move(values), {}};
+}
+
+const std::string bareQuote = "bare \" in non-quoted-field";
+const std::string quoteMisplaced = "extraneous or missing \" in quoted-field";
+
+TEST(RecordReader, LineEnds) {
+  expectReads({
+      {"line feeds", "a,b\nc,d\n", rows({{"a", "b"}, {"c", "d"}})},
+      {"carriage return and line feed", "a,b\r\nc,d\r\n", rows({{"a", "b"}, {"c", "d"}})},
+      {"last line without a line end", "a,b\nc,d", rows({{"a", "b"}, {"c", "d"}})},
+      {"carriage return inside a field is data", "a\rb,c\n", rows({{"a\rb", "c"}})},
+      {"carriage return before the pair is data", "a,b\r\r\n", rows({{"a", "b\r"}})},
+      {"final carriage return is dropped", "a,b\r", rows({{"a", "b"}})},
+      {"only the final carriage return is dropped", "a\r\r", rows({{"a\r"}})},
+      {"final carriage return after a comma", "a,\r", rows({{"a", ""}})},
+      {"carriage return starting a line is data", "\rx\n", rows({{"\rx"}})},
+      {"carriage return starting a field is data", "a,\rx\n", rows({{"a", "\rx"}})},
+  });
+}
+
+TEST(RecordReader, BlankLinesMakeNoRecordButCountAsLines) {
+  expectReads({
+      {"empty file", "", {}},
+      {"blank lines only", "\n\r\n\n", {}},
+      {"lone final carriage return", "\r", {}},
+      {"last line a dropped carriage return", "a\n\r", rows({{"a"}})},
+      {"blank lines around records", "\n\na,b\n\n\r\nc,d\n\n", rows({{"a", "b"}, {"c", "d"}})},
+      {"a line of spaces is a record", "  \n", rows({{"  "}})},
+      {"line numbers count blank lines", "a,b\n\n\r\nc\n",
+       failure("record on line 4: wrong number of fields")},
+  });
+}
+
+TEST(RecordReader, FieldsAndSeparators) {
+  expectReads({
+      {"one field", "a", rows({{"a"}})},
+      {"comma first", ",a\n", rows({{"", "a"}})},
+      {"comma last", "a,\n", rows({{"a", ""}})},
+      {"comma last at the end of the file", "a,", rows({{"a", ""}})},
+      {"only commas", ",,\n,,", rows({{"", "", ""}, {"", "", ""}})},
+      {"nothing trimmed", " a , b \n", rows({{" a ", " b "}})},
+      {"bytes passed through", std::string("\0\xFF\xC0,#x\n", 7),
+       rows({{std::string("\0\xFF\xC0", 3), "#x"}})},
+      {"byte-order mark kept as data", "\xEF\xBB\xBFSSID,b\nc,d\n",
+       rows({{"\xEF\xBB\xBFSSID", "b"}, {"c", "d"}})},
+  });
+}
+
+TEST(RecordReader, QuotedFields) {
+  expectReads({
+      {"commas are data", "\"a,b\",c\n", rows({{"a,b", "c"}})},
+      {"doubled quotes", "\"c\"\"d\",\"\"\"\"\n", rows({{"c\"d", "\""}})},
+      {"empty quoted field", "\"\",\"\"", rows({{"", ""}})},
+      {"line feed inside", "\"a\nb\"\n", rows({{"a\nb"}})},
+      {"pair inside becomes a line feed", "\"a\r\nb\"\r\n", rows({{"a\nb"}})},
+      {"blank lines inside stay", "\"a\r\n\r\n\nb\"", rows({{"a\n\n\nb"}})},
+      {"lone carriage return inside is data", "\"a\rb\"", rows({{"a\rb"}})},
+      {"value does not tell it was quoted", "\"a\",b\na,\"b\"\n", rows({{"a", "b"}, {"a", "b"}})},
+      {"closing quote at the end of the file", "\"a\"", rows({{"a"}})},
+      {"closing quote, then a dropped carriage return", "\"a\"\r", rows({{"a"}})},
+      {"closing quote, then comma at the end", "\"a\",", rows({{"a", ""}})},
+  });
+}
+
+TEST(RecordReader, BareQuoteFailure) {
+  expectReads({
+      {"in an unquoted field", "ab\"c\n", failure("parse error on line 1, column 3: " + bareQuote)},
+      {"space before the opening quote", "x, \"a\"\n",
+       failure("parse error on line 1, column 4: " + bareQuote)},
+      {"columns count bytes", "\xC3\xA9\"\n",
+       failure("parse error on line 1, column 3: " + bareQuote)},
+      {"data carriage return counts as a byte", "a\rb\"\n",
+       failure("parse error on line 1, column 4: " + bareQuote)},
+      {"quoted header after a byte-order mark", "\xEF\xBB\xBF\"SSID\",b\n",
+       failure("parse error on line 1, column 4: " + bareQuote)},
+      {"on a later line than the record start", "x,y\n\"a\nb\",c\"\n",
+       failure("record on line 2; parse error on line 3, column 5: " + bareQuote)},
+      {"after blank lines", "a\n\n\nb\"\n",
+       failure("parse error on line 4, column 2: " + bareQuote)},
+  });
+}
+
+TEST(RecordReader, QuoteFailureAfterClosingQuote) {
+  expectReads({
+      {"letter after", "\"a\"b\n", failure("parse error on line 1, column 3: " + quoteMisplaced)},
+      {"space after", "x,\"a\" ,b\n",
+       failure("parse error on line 1, column 5: " + quoteMisplaced)},
+      {"data carriage return after", "\"a\"\rb\n",
+       failure("parse error on line 1, column 3: " + quoteMisplaced)},
+      {"on a later line than the record start", "x\n\"a\nb\"c\n",
+       failure("record on line 2; parse error on line 3, column 2: " + quoteMisplaced)},
+  });
+}
+
+TEST(RecordReader, QuoteFailureWhenTheFileEndsInsideAQuotedField) {
+  expectReads({
+      {"just past the last byte", "\"abc",
+       failure("parse error on line 1, column 5: " + quoteMisplaced)},
+      {"lone quote", "\"", failure("parse error on line 1, column 2: " + quoteMisplaced)},
+      {"second field", "a,\"bc", failure("parse error on line 1, column 6: " + quoteMisplaced)},
+      {"after a doubled quote", "\"a\"\"",
+       failure("parse error on line 1, column 5: " + quoteMisplaced)},
+      {"dropped carriage return does not count", "\"abc\r",
+       failure("parse error on line 1, column 5: " + quoteMisplaced)},
+      {"line feed counts as one byte", "\"abc\n",
+       failure("parse error on line 1, column 6: " + quoteMisplaced)},
+      {"pair counts as one byte", "\"abc\r\n",
+       failure("parse error on line 1, column 6: " + quoteMisplaced)},
+      {"line end then a dropped carriage return", "\"ab\n\r",
+       failure("parse error on line 1, column 5: " + quoteMisplaced)},
+      {"two lines", "\"x\ncd\n",
+       failure("record on line 1; parse error on line 2, column 4: " + quoteMisplaced)},
+      {"two lines with pairs", "\"x\r\ncd\r\n",
+       failure("record on line 1; parse error on line 2, column 4: " + quoteMisplaced)},
+      {"record on a later line", "h\n\"",
+       failure("parse error on line 2, column 2: " + quoteMisplaced)},
+  });
+}
+
+TEST(RecordReader, FieldCountFailure) {
+  expectReads({
+      {"fewer fields", "a,b\nc\n", failure("record on line 2: wrong number of fields")},
+      {"more fields", "a\nb,c", failure("record on line 2: wrong number of fields")},
+      {"line on which the record begins", "a,b\n\"x\ny\"\n",
+       failure("record on line 2: wrong number of fields")},
+      {"after good records", "a,b\nc,d\ne,f,g\nh,i\n",
+       failure("record on line 3: wrong number of fields")},
+      {"a bare quote in the record wins", "a,b\nc\"\n",
+       failure("parse error on line 2, column 2: " + bareQuote)},
+      {"a quote failure in the record wins", "a,b\n\"c\"x\n",
+       failure("parse error on line 2, column 3: " + quoteMisplaced)},
+      {"the end inside a quoted field wins", "a,b\n\"c",
+       failure("parse error on line 2, column 3: " + quoteMisplaced)},
+      {"the first failure stops reading", "a,b\nc\nd\"\n",
+       failure("record on line 2: wrong number of fields")},
+  });
+}
+
+TEST(OffsetList, KeepsOffsetsPastTheRangeOfTheLowBits) {
+  // uint8_t low bits wrap at 256 as uint32_t ones do at 4 GiB.
+  const std::vector<uint64_t> offsets = {0, 5, 255, 256, 300, 300, 511, 512, 1500, 1500, 70000};
+  OffsetList<uint8_t> list;
+  for (uint64_t offset : offsets)
+    list.push_back(offset);
+  ASSERT_EQ(list.size(), offsets.size());
+  for (size_t i = 0; i < offsets.size(); ++i)
+    EXPECT_EQ(list[i], offsets[i]) << i;
+}
+
+} // namespace
