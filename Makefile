@@ -1,9 +1,12 @@
-# The front door: `make` builds the Windows program, `make test` builds both
-# trees and runs every test. Each target first installs what it finds missing.
-.PHONY: all win64 host test deps-win deps-host clean
+# The front door: `make` builds the Windows program (build/win64/eduroam5g.exe),
+# `make test` builds both trees and runs every test, `make demo` shows a run
+# under Wine. Each target first installs what it finds missing.
+.PHONY: all win64 host test demo deps-win deps-host clean
 
 GENERATOR := -G Ninja
 BUILD_TYPE := RelWithDebInfo
+CONFIGURE_WIN64 := cmake -S . -B build/win64 $(GENERATOR) \
+  --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 
 all: win64
 
@@ -14,8 +17,7 @@ deps-host:
 	@scripts/install-deps host
 
 win64: deps-win
-	cmake -S . -B build/win64 $(GENERATOR) --toolchain cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE_WIN64)
 	cmake --build build/win64
 
 host: deps-host
@@ -25,6 +27,12 @@ host: deps-host
 
 test: win64 host
 	scripts/run-tests
+
+# Only the program and the stand-in tool: the demo needs no test.
+demo: deps-win
+	$(CONFIGURE_WIN64)
+	cmake --build build/win64 --target eduroam5g wifiinfoview
+	scripts/demo build/win64
 
 clean:
 	rm -rf build

@@ -1,0 +1,220 @@
+// Whole runs of eduroam5g.exe, installed beside the stand-in tool in a
+// scratch folder that is also its working directory.
+#include "support/system_message.h"
+#include "support/wide_win32.h"
+#include "test_support/test_support_win32.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <vector>
+#include <windows.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string exported = "Exported Wi-Fi data to wifi_networks.csv\n";
+
+// Two eduroam rows at 5 GHz; the second, stronger one is chosen.
+const std::string scan = "SSID,BSSID,Security,RSSI,Quality,Channel,Frequency\r\n"
+                         "eduroam,02:00:5e:10:00:01,WPA2,-70,60,36,5.180\r\n"
+                         "Eduroam,02:00:5e:10:00:02,WPA2,-52,96,149,5.745\r\n";
+const std::string chosen =
+    "Best AP found: SSID=Eduroam, BSSID=02:00:5e:10:00:02, RSSI=-52 dBm, Frequency=5.745 GHz\n";
+const std::string connected = "Connected to SSID: Eduroam, BSSID: 02:00:5e:10:00:02\n";
+const std::string cleanedUp = "Cleaned up wifi_networks.csv\n";
+
+using Command = std::vector<std::string>;
+const Command exportCommand{"/scomma", "wifi_networks.csv"};
+const Command connectCommand{"/ConnectAP", "Eduroam", "02:00:5e:10:00:02"};
+
+// The program and the tool in one folder, with the scan the tool exports
+// and the record of what the tool was asked kept in another.
+class Installation {
+public:
+  Installation() {
+    fs::copy_file(buildDirectory() / L"eduroam5g.exe", program());
+    fs::copy_file(standInToolPath(), folder_ / L"wifiinfoview.exe");
+    writeScanSource(scan);
+  }
+
+  fs::path program() const { return folder_ / L"eduroam5g.exe"; }
+  fs::path scanFile() const { return folder_ / L"wifi_networks.csv"; }
+  bool scanFileExists() const {
+    return GetFileAttributesW(scanFile().c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  void writeScanSource(std::string_view bytes) const {
+    writeFileBytes(inputs_ / L"scan.csv", bytes);
+  }
+
+  // Runs the program with one setting of the stand-in (NAME=VALUE); the
+  // default is the stand-in's own.
+  ProcessOutcome run(const std::wstring& setting = L"STANDIN_EXPORT_EXIT=0") const {
+    ProcessOptions options;
+    options.workingDirectory = folder_.path();
+    options.environment =
+        environmentWith({L"STANDIN_SCAN_SOURCE=" + (inputs_ / L"scan.csv").wstring(),
+                         L"STANDIN_RECORD=" + (inputs_ / L"record").wstring(), setting});
+    return runProgram(program(), options);
+  }
+
+  // The tool's arguments after its own name, one list per start.
+  std::vector<Command> commands() const {
+    std::vector<Command> commands;
+    std::ifstream record(inputs_ / L"record", std::ios::binary);
+    for (std::string line; std::getline(record, line);) {
+      if (line == "start")
+        commands.emplace_back();
+      else if (line.starts_with("argument "))
+        commands.back().push_back(line.substr(9));
+    }
+    for (Command& command : commands)
+      command.erase(command.begin());
+    return commands;
+  }
+
+private:
+  TemporaryDirectory folder_;
+  TemporaryDirectory inputs_;
+};
+
+TEST(EndToEnd, FullRunPrintsFourLinesRemovesTheScanAndExitsZero) {
+  Installation installation;
+  ProcessOutcome outcome = installation.run();
+  EXPECT_EQ(outcome.standardOutput, exported + chosen + connected + cleanedUp);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_FALSE(installation.scanFileExists());
+  EXPECT_EQ(installation.commands(), (std::vector<Command>{exportCommand, connectCommand}));
+}
+
+struct StageFailure {
+  const char* name;
+  std::wstring setting;
+  std::string scan;
+  std::string output;
+  uint32_t exitCode;
+  bool scanStays;
+  std::vector<Command> commands;
+};
+
+TEST(EndToEnd, EachStageFailurePrintsTheLinesUpToItAndExits) {
+  const std::string notFound = systemMessage(ERROR_FILE_NOT_FOUND);
+  const std::string onlyTwoPointFour = "SSID,BSSID,Security,RSSI,Quality,Channel,Frequency\r\n"
+                                       "eduroam,02:00:5e:10:00:03,WPA2,-40,100,6,2.437\r\n";
+  const std::string fieldMissing = scan + "eduroam,02:00:5e:10:00:04,WPA2,-30\r\n";
+  const StageFailure cases[] = {
+      {"export exits non-zero",
+       L"STANDIN_EXPORT_EXIT=3",
+       scan,
+       "error running WifiInfoView: exit status 3\n",
+       1,
+       true,
+       {exportCommand}},
+      {"scan file missing",
+       L"STANDIN_EXPORT_SKIPS_SCAN=1",
+       scan,
+       exported + "error opening CSV: open wifi_networks.csv: " + notFound + "\n",
+       1,
+       false,
+       {exportCommand}},
+      {"scan file unreadable",
+       L"STANDIN_EXPORT_EXIT=0",
+       fieldMissing,
+       exported + "error reading CSV: record on line 4: wrong number of fields\n",
+       1,
+       true,
+       {exportCommand}},
+      {"no suitable access point",
+       L"STANDIN_EXPORT_EXIT=0",
+       onlyTwoPointFour,
+       exported + "no suitable 5G eduroam AP found\n",
+       1,
+       true,
+       {exportCommand}},
+      {"connect exits non-zero",
+       L"STANDIN_CONNECT_EXIT=0xC0000005",
+       scan,
+       exported + chosen + "error connecting to AP: exit status 0xc0000005\n",
+       1,
+       true,
+       {exportCommand, connectCommand}},
+      {"scan file gone at clean-up",
+       L"STANDIN_CONNECT_DELETES_SCAN=1",
+       scan,
+       exported + chosen + connected +
+           "Error cleaning up wifi_networks.csv: remove wifi_networks.csv: " + notFound + "\n",
+       0,
+       false,
+       {exportCommand, connectCommand}},
+  };
+  for (const StageFailure& c : cases) {
+    Installation installation;
+    installation.writeScanSource(c.scan);
+    ProcessOutcome outcome = installation.run(c.setting);
+    EXPECT_EQ(outcome.standardOutput, c.output) << c.name;
+    EXPECT_EQ(outcome.standardError, "") << c.name;
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name;
+    EXPECT_EQ(installation.scanFileExists(), c.scanStays) << c.name;
+    EXPECT_EQ(installation.commands(), c.commands) << c.name;
+  }
+}
+
+TEST(EndToEnd, MissingToolFailsTheExport) {
+  Installation installation;
+  fs::remove(installation.program().parent_path() / L"wifiinfoview.exe");
+  ProcessOutcome outcome = installation.run();
+  std::string tool = narrow((installation.program().parent_path() / L"wifiinfoview.exe").wstring());
+  EXPECT_EQ(outcome.standardOutput, "error running WifiInfoView: fork/exec " + tool + ": " +
+                                        systemMessage(ERROR_FILE_NOT_FOUND) + "\n");
+  EXPECT_EQ(outcome.exitCode, 1u);
+}
+
+// The tool exports nothing; the program reads the read-only file already
+// there and still removes it at the end.
+TEST(EndToEnd, ReadOnlyScanFileIsRemoved) {
+  Installation installation;
+  writeFileBytes(installation.scanFile(), scan);
+  ASSERT_TRUE(SetFileAttributesW(installation.scanFile().c_str(), FILE_ATTRIBUTE_READONLY));
+  ProcessOutcome outcome = installation.run(L"STANDIN_EXPORT_SKIPS_SCAN=1");
+  EXPECT_EQ(outcome.standardOutput, exported + chosen + connected + cleanedUp);
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_FALSE(installation.scanFileExists());
+}
+
+// A tool of the tests' own leaves an empty directory in the scan file's
+// place while connecting.
+TEST(EndToEnd, EmptyDirectoryNamedLikeTheScanFileIsRemoved) {
+  Installation installation;
+  fs::path tool = installation.program().parent_path() / L"wifiinfoview.exe";
+  fs::copy_file(buildDirectory() / L"tests" / L"directory_tool.exe", tool,
+                fs::copy_options::overwrite_existing);
+  ProcessOutcome outcome = installation.run();
+  EXPECT_EQ(outcome.standardOutput,
+            exported +
+                "Best AP found: SSID=eduroam, BSSID=02:00:5e:10:00:09, RSSI=-50 dBm, "
+                "Frequency=5.180 GHz\n"
+                "Connected to SSID: eduroam, BSSID: 02:00:5e:10:00:09\n" +
+                cleanedUp);
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_FALSE(installation.scanFileExists());
+}
+
+// Names and addresses outside ASCII reach a redirected output as their UTF-8
+// bytes, every line ended by a line feed alone.
+TEST(EndToEnd, RedirectedOutputIsUtf8WithLineFeedsOnly) {
+  Installation installation;
+  const std::string bssid = "\xC3\x84P-\xE2\x80\x94-\xF0\x9F\x93\xB6"; // Ä P — 📶
+  installation.writeScanSource("SSID,BSSID,Security,RSSI,Quality,Channel,Frequency\r\n"
+                               "EDUROAM," +
+                               bssid + ",WPA3,-61,78,33,6.115\r\n");
+  ProcessOutcome outcome = installation.run();
+  EXPECT_EQ(outcome.standardOutput, exported + "Best AP found: SSID=EDUROAM, BSSID=" + bssid +
+                                        ", RSSI=-61 dBm, Frequency=6.115 GHz\n" +
+                                        "Connected to SSID: EDUROAM, BSSID: " + bssid + "\n" +
+                                        cleanedUp);
+  EXPECT_EQ(outcome.standardOutput.find('\r'), std::string::npos);
+  EXPECT_EQ(outcome.exitCode, 0u);
+}
+
+} // namespace
