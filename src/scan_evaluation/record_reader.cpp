@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -9,45 +12,89 @@ constexpr std::string_view bareQuote = "bare \" in non-quoted-field";
 constexpr std::string_view quoteMisplaced = "extraneous or missing \" in quoted-field";
 constexpr std::string_view wrongFieldCount = "wrong number of fields";
 
-// Finds the first of the `Stops` bytes from `p`, eight bytes at a time: a
-// byte equal to a stop becomes zero after the xor, and the lowest flagged
-// byte of (x - 0x01..) & ~x & 0x80.. is the first zero byte.
-template <char... Stops> const char* findStop(const char* p, const char* end) {
-  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      uint64_t found = 0;
-      for (uint64_t stop : {uint64_t{static_cast<unsigned char>(Stops)}...}) {
-        uint64_t x = word ^ (ones * stop);
-        found |= (x - ones) & ~x & highs;
-      }
-      if (found != 0)
-        return p + std::countr_zero(found) / 8;
-    }
+// Pieces are read in chunks of at most this size, for which the records make
+// room beforehand: a chunk adds at most its own size to the field values.
+constexpr size_t chunkSize = 64 * 1024;
+// A short value is copied as one 16-byte block; the room it may overrun.
+constexpr size_t copyBlock = 16;
+
+// One bit for each of the 64 bytes from `block` that is one of the `Stops`
+// (none past `end`). With SSE2, which every x86-64 processor has, sixteen
+// bytes are compared at a time.
+template <char... Stops> uint64_t stopMask(const char* block, const char* end) {
+  if (end - block < 64) {
+    char padded[64] = {}; // NUL is no stop
+    size_t size = static_cast<size_t>(end - block);
+    if (size != 0)
+      std::memcpy(padded, block, size);
+    return stopMask<Stops...>(padded, padded + 64) & ((uint64_t{1} << size) - 1);
   }
-  while (p != end && ((*p != Stops) && ...))
-    ++p;
-  return p;
+  uint64_t mask = 0;
+#if defined(__SSE2__)
+  for (int part = 0; part < 4; ++part) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    __m128i found = _mm_setzero_si128();
+    for (char stop : {Stops...})
+      found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(stop)));
+    mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(found))} << (16 * part);
+  }
+#else
+  for (int i = 0; i < 64; ++i)
+    mask |= uint64_t{((block[i] == Stops) || ...)} << i;
+#endif
+  return mask;
 }
 
+// Finds stop bytes in a run of bytes, 64 at a time, for searches that move
+// only forward: the next stop is then often one bit away.
+template <char... Stops> class StopFinder {
+public:
+  StopFinder(const char* p, const char* end)
+      : block_(p), end_(end), mask_(stopMask<Stops...>(p, end)) {}
+
+  // The first stop at or after `p`, or the end.
+  const char* find(const char* p) {
+    while (p - block_ >= 64)
+      nextBlock();
+    uint64_t mask = mask_ & (~uint64_t{0} << (p - block_));
+    while (mask == 0) {
+      if (end_ - block_ <= 64)
+        return end_;
+      nextBlock();
+      mask = mask_;
+    }
+    return block_ + std::countr_zero(mask);
+  }
+
+private:
+  void nextBlock() {
+    block_ += 64;
+    mask_ = stopMask<Stops...>(block_, end_);
+  }
+
+  const char* block_;
+  const char* end_;
+  uint64_t mask_;
+};
+
 // The bytes that end a run of field data.
-const char* findUnquotedStop(const char* p, const char* end) {
-  return findStop<',', '"', '\r', '\n'>(p, end);
-}
-const char* findQuotedStop(const char* p, const char* end) {
-  return findStop<'"', '\r', '\n'>(p, end);
-}
+using UnquotedStops = StopFinder<',', '"', '\r', '\n'>;
+using QuotedStops = StopFinder<'"', '\r', '\n'>;
 
 } // namespace
 
 bool RecordReader::feed(std::string_view piece) {
-  if (state_ == State::Failed)
-    return false;
-  piece_ = piece.data();
-  const char* p = piece.data();
-  const char* end = p + piece.size();
+  for (size_t at = 0; at < piece.size() && state_ != State::Failed; at += chunkSize)
+    feedChunk(piece.substr(at, chunkSize));
+  return state_ != State::Failed;
+}
+
+void RecordReader::feedChunk(std::string_view chunk) {
+  // A pending carriage return may add one byte; a copy may overrun a block.
+  records_.bytes_.reserveMore(chunk.size() + 1 + copyBlock);
+  piece_ = chunk.data();
+  const char* p = chunk.data();
+  const char* end = p + chunk.size();
   // A carriage return that ended the last piece is a line end or data,
   // depending on the byte that follows it.
   if (pendingCarriageReturn_ && p != end) {
@@ -77,11 +124,10 @@ bool RecordReader::feed(std::string_view piece) {
       p = readQuoteInQuoted(p, end);
       break;
     case State::Failed:
-      return false;
+      return;
     }
   }
-  consumed_ += piece.size();
-  return state_ != State::Failed;
+  consumed_ += chunk.size();
 }
 
 Result<Records> RecordReader::finish() {
@@ -111,6 +157,7 @@ Result<Records> RecordReader::finish() {
   }
   if (state_ == State::Failed)
     return Failure{std::move(failure_)};
+  records_.shrinkToFit();
   return std::move(records_);
 }
 
@@ -145,38 +192,56 @@ const char* RecordReader::readFieldStart(const char* p, const char* end) {
   }
 }
 
+// Field after field and record after record, as long as no field begins with
+// a quote and no line begins with a line end: the common case, in one loop.
 const char* RecordReader::readUnquoted(const char* p, const char* end) {
-  const char* stop = findUnquotedStop(p, end);
-  records_.bytes_.append(p, static_cast<size_t>(stop - p));
-  // Field after field within the piece: a field that follows a comma reads
-  // as an unquoted one unless it begins with a quote.
-  while (stop != end && *stop == ',' && stop + 1 != end && stop[1] != '"') {
-    endField();
-    p = stop + 1;
-    stop = findUnquotedStop(p, end);
-    records_.bytes_.append(p, static_cast<size_t>(stop - p));
-  }
-  if (stop == end)
-    return end;
-  switch (*stop) {
-  case ',':
-    endField();
-    state_ = State::FieldStart;
-    return stop + 1;
-  case '"':
-    fail(bareQuote, line_, columnOf(offsetOf(stop)));
-    return end;
-  case '\n':
-    lineEnd(offsetOf(stop), offsetOf(stop) + 1);
-    return stop + 1;
-  default:
-    return readCarriageReturn(stop, end);
+  UnquotedStops stops(p, end);
+  for (;;) {
+    const char* stop = stops.find(p);
+    appendValue(p, stop, end);
+    if (stop == end)
+      return end;
+    switch (*stop) {
+    case ',':
+      endField();
+      p = stop + 1;
+      if (p == end || *p == '"') {
+        state_ = State::FieldStart;
+        return p;
+      }
+      break;
+    case '"':
+      fail(bareQuote, line_, columnOf(offsetOf(stop)));
+      return end;
+    case '\n':
+      lineEnd(offsetOf(stop), offsetOf(stop) + 1);
+      p = stop + 1;
+      if (!beginPlainRecord(p, end))
+        return p;
+      break;
+    default:
+      p = readCarriageReturn(stop, end);
+      // Data, or the last byte of the chunk: still within the field.
+      if (state_ != State::Unquoted && !beginPlainRecord(p, end))
+        return p;
+      break;
+    }
   }
 }
 
+// After a line end: begins the record that starts at `p` when its first byte
+// is plain data; anything else goes back to the reader's general steps.
+bool RecordReader::beginPlainRecord(const char* p, const char* end) {
+  if (state_ != State::RecordStart || p == end || *p == '\n' || *p == '\r' || *p == '"')
+    return false;
+  beginRecord();
+  state_ = State::Unquoted;
+  return true;
+}
+
 const char* RecordReader::readQuoted(const char* p, const char* end) {
-  const char* stop = findQuotedStop(p, end);
-  records_.bytes_.append(p, static_cast<size_t>(stop - p));
+  const char* stop = QuotedStops(p, end).find(p);
+  appendValue(p, stop, end);
   if (stop == end)
     return end;
   switch (*stop) {
@@ -276,8 +341,21 @@ void RecordReader::beginRecord() {
   fieldsInRecord_ = 0;
 }
 
+// Copies field data from the chunk into the room made for the chunk.
+void RecordReader::appendValue(const char* p, const char* stop, const char* end) {
+  size_t count = static_cast<size_t>(stop - p);
+  char* to = records_.bytes_.unusedSpace();
+  if (count <= copyBlock && end - p >= static_cast<ptrdiff_t>(copyBlock))
+    std::memcpy(to, p, copyBlock);
+  else if (count != 0)
+    std::memcpy(to, p, count);
+  records_.bytes_.commit(count);
+}
+
 void RecordReader::endField() {
-  records_.fieldEnds_.push_back(records_.bytes_.size());
+  uint64_t valueEnd = records_.bytes_.size();
+  records_.addField(valueStart_, valueEnd - valueStart_);
+  valueStart_ = valueEnd;
   ++fieldsInRecord_;
 }
 

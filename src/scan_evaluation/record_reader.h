@@ -23,12 +23,15 @@ public:
 private:
   enum class State { RecordStart, FieldStart, Unquoted, Quoted, QuoteInQuoted, Failed };
 
+  void feedChunk(std::string_view chunk);
   const char* readRecordStart(const char* p, const char* end);
   const char* readFieldStart(const char* p, const char* end);
   const char* readUnquoted(const char* p, const char* end);
   const char* readQuoted(const char* p, const char* end);
   const char* readQuoteInQuoted(const char* p, const char* end);
   const char* readCarriageReturn(const char* p, const char* end);
+  bool beginPlainRecord(const char* p, const char* end);
+  void appendValue(const char* p, const char* stop, const char* end);
 
   void lineEnd(uint64_t at, uint64_t nextLineStart);
   void dataCarriageReturn();
@@ -44,6 +47,7 @@ private:
   State state_ = State::RecordStart;
   Records records_;
   size_t fieldsInRecord_ = 0;
+  uint64_t valueStart_ = 0; // of the field being read, in the records' bytes
   std::string failure_;
 
   const char* piece_ = nullptr;        // the piece being read

@@ -1,5 +1,7 @@
-// The scan file's records in memory: one buffer of field bytes and one offset
-// per field, so a large scan costs little more than its own size.
+// The scan file's records in memory: the field values back to back in one
+// buffer, and one byte per field for its length. Every field but the file's
+// last costs the file at least one byte (its comma or line end), so the
+// records stay near the file's own size whatever its shape.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 // A growable array of plain values that grows with realloc: large blocks then
 // grow in place or by remapping, without a second copy alive at the peak.
@@ -33,6 +34,7 @@ public:
   ~PlainBuffer() { std::free(data_); }
 
   size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
   const T* data() const { return data_; }
   const T& operator[](size_t i) const { return data_[i]; }
 
@@ -42,17 +44,33 @@ public:
     data_[size_++] = value;
   }
 
-  void append(const T* values, size_t count) {
+  // Makes room for `count` more values; until then, writes through
+  // unusedSpace() and commit() need no checks.
+  void reserveMore(size_t count) {
     if (count > capacity_ - size_)
       grow(size_ + count);
-    if (count != 0)
-      std::memcpy(data_ + size_, values, count * sizeof(T));
-    size_ += count;
+  }
+  T* unusedSpace() { return data_ + size_; }
+  void commit(size_t count) { size_ += count; }
+
+  void shrinkToFit() {
+    if (size_ == capacity_)
+      return;
+    if (size_ == 0) {
+      std::free(std::exchange(data_, nullptr));
+      capacity_ = 0;
+      return;
+    }
+    if (void* shrunk = std::realloc(data_, size_ * sizeof(T))) {
+      data_ = static_cast<T*>(shrunk);
+      capacity_ = size_;
+    }
   }
 
 private:
+  // By half again: the slack stays below half of what is held.
   void grow(size_t needed) {
-    size_t capacity = std::max({needed, capacity_ * 2, size_t{64}});
+    size_t capacity = std::max({needed, capacity_ + capacity_ / 2, size_t{64}});
     void* grown = std::realloc(data_, capacity * sizeof(T));
     if (grown == nullptr)
       throw std::bad_alloc(); // as the standard containers do
@@ -65,51 +83,87 @@ private:
   size_t capacity_ = 0;
 };
 
-// Nondecreasing offsets of any size, stored as their low bits only, plus the
-// few indexes at which the high part steps up (one per 4 GiB with uint32_t).
-template <typename Low> class OffsetList {
-  static constexpr int lowBits = sizeof(Low) * 8;
-
-public:
-  size_t size() const { return lows_.size(); }
-
-  void push_back(uint64_t offset) {
-    if ((offset >> lowBits) != steps_.size()) [[unlikely]]
-      stepUp(offset);
-    lows_.push_back(static_cast<Low>(offset));
-  }
-
-  uint64_t operator[](size_t i) const {
-    uint64_t high =
-        steps_.empty() ? 0 : std::upper_bound(steps_.begin(), steps_.end(), i) - steps_.begin();
-    return (high << lowBits) | lows_[i];
-  }
-
-private:
-  void stepUp(uint64_t offset) { steps_.resize(offset >> lowBits, lows_.size()); }
-
-  PlainBuffer<Low> lows_;
-  std::vector<size_t> steps_; // steps_[k]: first index whose offset is at least (k + 1) << lowBits
-};
-
 // Records as the record reader read them. All records have the same number of
 // fields: the reader fails on any record that differs from the first.
 class Records {
+  static constexpr uint8_t longLength = 255;      // the length is in longLengths_
+  static constexpr size_t checkpointSpacing = 64; // fields between checkpoints
+
+  struct Checkpoint {
+    uint64_t valueStart; // in bytes_, of the field at this checkpoint
+    uint64_t longIndex;  // in longLengths_, of the first long field from here
+  };
+
 public:
   size_t size() const { return recordCount_; }
   size_t fieldCount(size_t /*record*/) const { return fieldsPerRecord_; }
 
+  // Any field; it adds up the lengths from the checkpoint before it.
   std::string_view field(size_t record, size_t index) const {
     size_t position = record * fieldsPerRecord_ + index;
-    uint64_t start = position == 0 ? 0 : fieldEnds_[position - 1];
-    return {bytes_.data() + start, static_cast<size_t>(fieldEnds_[position] - start)};
+    const Checkpoint& checkpoint = checkpoints_[position / checkpointSpacing];
+    uint64_t start = checkpoint.valueStart;
+    uint64_t longIndex = checkpoint.longIndex;
+    for (size_t i = position - position % checkpointSpacing; i < position; ++i)
+      start += lengthAt(i, longIndex);
+    return {bytes_.data() + start, static_cast<size_t>(lengthAt(position, longIndex))};
   }
+
+  // The bytes held, slack included.
+  size_t memoryBytes() const {
+    return bytes_.capacity() + lengths_.capacity() + longLengths_.capacity() * sizeof(uint64_t) +
+           checkpoints_.capacity() * sizeof(Checkpoint);
+  }
+
+  // Every field of every record, in file order: the quick way through.
+  class Cursor {
+  public:
+    explicit Cursor(const Records& records) : records_(records) {}
+
+    std::string_view next() {
+      uint64_t length = records_.lengthAt(position_++, longIndex_);
+      std::string_view value(records_.bytes_.data() + start_, static_cast<size_t>(length));
+      start_ += length;
+      return value;
+    }
+
+  private:
+    const Records& records_;
+    size_t position_ = 0;
+    uint64_t start_ = 0;
+    uint64_t longIndex_ = 0;
+  };
 
 private:
   friend class RecordReader;
 
-  PlainBuffer<char> bytes_;        // every field's value, back to back
-  OffsetList<uint32_t> fieldEnds_; // end of each field in bytes_
+  uint64_t lengthAt(size_t position, uint64_t& longIndex) const {
+    uint8_t length = lengths_[position];
+    return length != longLength ? length : longLengths_[longIndex++];
+  }
+
+  void addField(uint64_t start, uint64_t length) {
+    if (lengths_.size() % checkpointSpacing == 0)
+      checkpoints_.push_back({start, longLengths_.size()});
+    if (length < longLength) {
+      lengths_.push_back(static_cast<uint8_t>(length));
+    } else {
+      lengths_.push_back(longLength);
+      longLengths_.push_back(length);
+    }
+  }
+
+  void shrinkToFit() {
+    bytes_.shrinkToFit();
+    lengths_.shrinkToFit();
+    longLengths_.shrinkToFit();
+    checkpoints_.shrinkToFit();
+  }
+
+  PlainBuffer<char> bytes_;           // every field's value, back to back
+  PlainBuffer<uint8_t> lengths_;      // of each field, or longLength
+  PlainBuffer<uint64_t> longLengths_; // of the fields of longLength bytes or more
+  PlainBuffer<Checkpoint> checkpoints_;
   size_t fieldsPerRecord_ = 0;
   size_t recordCount_ = 0;
 };

@@ -221,15 +221,28 @@ TEST(RecordReader, FieldCountFailure) {
   });
 }
 
-TEST(OffsetList, KeepsOffsetsPastTheRangeOfTheLowBits) {
-  // uint8_t low bits wrap at 256 as uint32_t ones do at 4 GiB.
-  const std::vector<uint64_t> offsets = {0, 5, 255, 256, 300, 300, 511, 512, 1500, 1500, 70000};
-  OffsetList<uint8_t> list;
-  for (uint64_t offset : offsets)
-    list.push_back(offset);
-  ASSERT_EQ(list.size(), offsets.size());
-  for (size_t i = 0; i < offsets.size(); ++i)
-    EXPECT_EQ(list[i], offsets[i]) << i;
+TEST(Records, LongFieldsAndManyFieldsReadBackInPlaceAndInOrder) {
+  // Lengths around the one-byte limit and far past it, and records of more
+  // fields than lie between two checkpoints.
+  const size_t lengths[] = {0, 1, 254, 255, 256, 70000, 3, 255, 511};
+  Rows expected;
+  std::string file;
+  for (size_t record = 0; record < 3; ++record) {
+    expected.emplace_back();
+    for (size_t field = 0; field < 150; ++field) {
+      size_t length = lengths[(record * 150 + field) % std::size(lengths)];
+      expected.back().push_back(std::string(length, static_cast<char>('a' + field % 26)));
+      file += (field == 0 ? "" : ",") + expected.back().back();
+    }
+    file += "\r\n";
+  }
+  Result<Records> records = readRecords(file);
+  ASSERT_TRUE(records.ok()) << records.failure().text;
+  EXPECT_EQ(outcomeOf(records), rows(expected));
+  Records::Cursor cursor(records.value());
+  for (const auto& row : expected)
+    for (const auto& field : row)
+      ASSERT_EQ(cursor.next(), field);
 }
 
 } // namespace
