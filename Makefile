@@ -1,7 +1,7 @@
 # The front door: `make` builds the Windows program (build/win64/eduroam5g.exe),
 # `make test` builds both trees and runs every test, `make demo` shows a run
 # under Wine. Each target first installs what it finds missing.
-.PHONY: all win64 host test demo deps-win deps-host clean
+.PHONY: all win64 host test demo deps-win deps-host clean bench fuzz
 
 GENERATOR := -G Ninja
 BUILD_TYPE := RelWithDebInfo
@@ -33,6 +33,26 @@ demo: deps-win
 	$(CONFIGURE_WIN64)
 	cmake --build build/win64 --target eduroam5g wifiinfoview
 	scripts/demo build/win64
+
+# The scan choice's benchmark: an optimised native tree, scan files of 1 000,
+# 100 000 and 1 000 000 rows generated into it, then the runs.
+BENCH_ROWS := 1000 100000 1000000
+bench: deps-host
+	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Release -DEDUROAM_BENCHMARKS=ON -DBUILD_TESTING=OFF
+	cmake --build build/bench --target generate_scan choice_benchmark
+	for rows in $(BENCH_ROWS); do \
+	  build/bench/bench/generate_scan $$rows 1 build/bench/scan-$$rows.csv || exit 1; done
+	build/bench/bench/choice_benchmark $(BENCH_ROWS:%=build/bench/scan-%.csv)
+
+# A longer fuzz run of the record reader (make test runs it for 50 s):
+# make fuzz FUZZ_SECONDS=3600. The corpus it grows stays in build/fuzz-corpus.
+FUZZ_SECONDS := 600
+fuzz: host
+	mkdir -p build/fuzz-corpus
+	build/host/fuzz/record_reader_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
+	  -rss_limit_mb=2048 -timeout=20 -dict=fuzz/record_reader.dict -artifact_prefix=build/ \
+	  build/fuzz-corpus fuzz/corpus
 
 clean:
 	rm -rf build

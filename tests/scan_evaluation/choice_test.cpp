@@ -1,3 +1,4 @@
+#include "memory_source.h"
 #include "scan_evaluation/choice.h"
 #include "scan_evaluation/record_reader.h"
 
@@ -126,32 +127,6 @@ TEST(Choice, LineFeedAndCarriageReturnLineFeedFilesChooseAlike) {
   expectChoice(chooseFrom(scan), Expected{"Eduroam", "A2", -50, 5.745});
   expectChoice(chooseFrom(crlf), Expected{"Eduroam", "A2", -50, 5.745});
 }
-
-// Serves a scan in pieces no larger than `pieceSize`, then the end or a read
-// failure; keeps the buffer sizes it was asked to fill.
-class MemorySource : public ByteSource {
-public:
-  MemorySource(std::string bytes, size_t pieceSize, std::optional<std::string> failure = {})
-      : bytes_(std::move(bytes)), pieceSize_(pieceSize), failure_(std::move(failure)) {}
-
-  Result<size_t> read(std::span<char> buffer) override {
-    requests.push_back(buffer.size());
-    size_t count = std::min({buffer.size(), pieceSize_, bytes_.size() - position_});
-    if (count == 0 && failure_)
-      return Failure{*failure_};
-    std::copy_n(bytes_.data() + position_, count, buffer.data());
-    position_ += count;
-    return count;
-  }
-
-  std::vector<size_t> requests;
-
-private:
-  std::string bytes_;
-  size_t pieceSize_;
-  size_t position_ = 0;
-  std::optional<std::string> failure_;
-};
 
 Result<AccessPoint> chooseFrom(ByteSource& source) {
   Result<Records> records = readScan(source);
