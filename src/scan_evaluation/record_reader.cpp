@@ -15,8 +15,8 @@ constexpr std::string_view wrongFieldCount = "wrong number of fields";
 // Pieces are read in chunks of at most this size, for which the records make
 // room beforehand: a chunk adds at most its own size to the field values.
 constexpr size_t chunkSize = 64 * 1024;
-// A short value is copied as one 16-byte block; the room it may overrun.
-constexpr size_t copyBlock = 16;
+// A short value is copied as one block of this size, which may run past it.
+constexpr size_t copyBlock = 32;
 
 // One bit for each of the 64 bytes from `block` that is one of the `Stops`
 // (none past `end`). With SSE2, which every x86-64 processor has, sixteen
@@ -45,41 +45,62 @@ template <char... Stops> uint64_t stopMask(const char* block, const char* end) {
   return mask;
 }
 
-// Finds stop bytes in a run of bytes, 64 at a time, for searches that move
-// only forward: the next stop is then often one bit away.
+// Gives the stop bytes of a run of bytes one after another, finding them 64
+// at a time: the next stop is then often one bit away.
 template <char... Stops> class StopFinder {
 public:
   StopFinder(const char* p, const char* end)
       : block_(p), end_(end), mask_(stopMask<Stops...>(p, end)) {}
 
-  // The first stop at or after `p`, or the end.
-  const char* find(const char* p) {
-    while (p - block_ >= 64)
-      nextBlock();
-    uint64_t mask = mask_ & (~uint64_t{0} << (p - block_));
-    while (mask == 0) {
+  // The next stop, or the end.
+  const char* next() {
+    while (mask_ == 0) {
       if (end_ - block_ <= 64)
         return end_;
-      nextBlock();
-      mask = mask_;
+      block_ += 64;
+      mask_ = stopMask<Stops...>(block_, end_);
     }
-    return block_ + std::countr_zero(mask);
+    const char* stop = block_ + std::countr_zero(mask_);
+    mask_ &= mask_ - 1;
+    return stop;
   }
 
 private:
-  void nextBlock() {
-    block_ += 64;
-    mask_ = stopMask<Stops...>(block_, end_);
-  }
-
   const char* block_;
   const char* end_;
-  uint64_t mask_;
+  uint64_t mask_; // the stops of the block from block_ not given yet
 };
+
+// Copies field data from the chunk into the room made for it; gives the end
+// of the copy.
+char* copyValue(char* out, const char* p, const char* stop, const char* end) {
+  size_t count = static_cast<size_t>(stop - p);
+  if (count <= copyBlock && end - p >= static_cast<ptrdiff_t>(copyBlock))
+    std::memcpy(out, p, copyBlock);
+  else if (count != 0)
+    std::memcpy(out, p, count);
+  return out + count;
+}
 
 // The bytes that end a run of field data.
 using UnquotedStops = StopFinder<',', '"', '\r', '\n'>;
 using QuotedStops = StopFinder<'"', '\r', '\n'>;
+
+// The quote that closes the quoted field that opens next, when that field
+// holds no quote, carriage return or line feed and a comma or line end follows
+// it, all within the chunk; else none.
+// `stops` gives the opening quote next.
+const char* closingQuote(UnquotedStops& stops, const char* end) {
+  stops.next();
+  const char* close = stops.next();
+  while (close != end && *close == ',')
+    close = stops.next();
+  if (close == end || *close != '"' || close + 1 == end)
+    return nullptr;
+  const char* after = close + 1;
+  bool lineEnd = *after == '\r' && after + 1 != end && after[1] == '\n';
+  return *after == ',' || *after == '\n' || lineEnd ? close : nullptr;
+}
 
 } // namespace
 
@@ -192,55 +213,97 @@ const char* RecordReader::readFieldStart(const char* p, const char* end) {
   }
 }
 
-// Field after field and record after record, as long as no field begins with
-// a quote and no line begins with a line end: the common case, in one loop.
 const char* RecordReader::readUnquoted(const char* p, const char* end) {
-  UnquotedStops stops(p, end);
-  for (;;) {
-    const char* stop = stops.find(p);
-    appendValue(p, stop, end);
-    if (stop == end)
-      return end;
-    switch (*stop) {
-    case ',':
-      endField();
-      p = stop + 1;
-      if (p == end || *p == '"') {
-        state_ = State::FieldStart;
-        return p;
-      }
-      break;
-    case '"':
-      fail(bareQuote, line_, columnOf(offsetOf(stop)));
-      return end;
-    case '\n':
-      lineEnd(offsetOf(stop), offsetOf(stop) + 1);
-      p = stop + 1;
-      if (!beginPlainRecord(p, end))
-        return p;
-      break;
-    default:
-      p = readCarriageReturn(stop, end);
-      // Data, or the last byte of the chunk: still within the field.
-      if (state_ != State::Unquoted && !beginPlainRecord(p, end))
-        return p;
-      break;
-    }
+  const char* stop = readPlainFields(p, end);
+  if (stop == end || state_ != State::Unquoted)
+    return stop;
+  switch (*stop) {
+  case ',':
+    endField();
+    state_ = State::FieldStart;
+    return stop + 1;
+  case '"':
+    fail(bareQuote, line_, columnOf(offsetOf(stop)));
+    return end;
+  case '\n':
+    lineEnd(offsetOf(stop), offsetOf(stop) + 1);
+    return stop + 1;
+  default:
+    return readCarriageReturn(stop, end);
   }
 }
 
-// After a line end: begins the record that starts at `p` when its first byte
-// is plain data; anything else goes back to the reader's general steps.
-bool RecordReader::beginPlainRecord(const char* p, const char* end) {
-  if (state_ != State::RecordStart || p == end || *p == '\n' || *p == '\r' || *p == '"')
-    return false;
-  beginRecord();
-  state_ = State::Unquoted;
-  return true;
+// The common case in one loop, its state in locals: field after field and
+// record after record, as long as each field is unquoted or quoted without
+// quotes or line ends inside, each line ends in a line feed or a carriage
+// return and line feed and the next begins with data, and each record has the
+// fields it should. Gives back, with the field's data before it appended,
+// either a stop byte of an unquoted field, left to readUnquoted, or (in the
+// state FieldStart) the opening quote of a field it does not take.
+const char* RecordReader::readPlainFields(const char* p, const char* end) {
+  UnquotedStops stops(p, end);
+  const char* const values = records_.bytes_.data();
+  char* out = records_.bytes_.unusedSpace();
+  uint64_t valueStart = valueStart_;
+  size_t fields = fieldsInRecord_;
+  size_t records = records_.recordCount_;
+  size_t fieldsPerRecord = records_.fieldsPerRecord_;
+  uint64_t line = line_, lineStart = lineStart_, lastLineEndColumn = lastLineEndColumn_;
+  uint64_t recordLine = recordLine_;
+  const char* stop = stops.next();
+  out = copyValue(out, p, stop, end);
+  while (stop != end) {
+    // The stop's byte and what follows decide whether this loop goes on.
+    const char* next = stop + 1;
+    if (*stop == '\r' && next != end && *next == '\n') {
+      stops.next(); // the line feed
+      ++next;
+    } else if (*stop != ',' && *stop != '\n') {
+      break;
+    }
+    bool lineEnds = *stop != ',';
+    if (next == end || (lineEnds && (*next == '\n' || *next == '\r' ||
+                                     (records != 0 && fields + 1 != fieldsPerRecord))))
+      break;
+    uint64_t valueEnd = static_cast<uint64_t>(out - values);
+    records_.addField(valueStart, valueEnd - valueStart);
+    valueStart = valueEnd;
+    ++fields;
+    if (lineEnds) {
+      if (records++ == 0)
+        fieldsPerRecord = fields;
+      fields = 0;
+      lastLineEndColumn = offsetOf(stop) - lineStart + 1;
+      lineStart = offsetOf(next);
+      recordLine = ++line;
+    }
+    p = next;
+    if (*p != '"') {
+      stop = stops.next();
+      out = copyValue(out, p, stop, end);
+    } else if (const char* close = closingQuote(stops, end)) {
+      out = copyValue(out, p + 1, close, end);
+      stop = stops.next(); // the comma or line end right after it
+    } else {
+      state_ = State::FieldStart;
+      stop = p;
+      break;
+    }
+  }
+  records_.bytes_.commit(static_cast<size_t>(out - records_.bytes_.unusedSpace()));
+  valueStart_ = valueStart;
+  fieldsInRecord_ = fields;
+  records_.recordCount_ = records;
+  records_.fieldsPerRecord_ = fieldsPerRecord;
+  line_ = line;
+  lineStart_ = lineStart;
+  lastLineEndColumn_ = lastLineEndColumn;
+  recordLine_ = recordLine;
+  return stop;
 }
 
 const char* RecordReader::readQuoted(const char* p, const char* end) {
-  const char* stop = QuotedStops(p, end).find(p);
+  const char* stop = QuotedStops(p, end).next();
   appendValue(p, stop, end);
   if (stop == end)
     return end;
@@ -341,15 +404,9 @@ void RecordReader::beginRecord() {
   fieldsInRecord_ = 0;
 }
 
-// Copies field data from the chunk into the room made for the chunk.
 void RecordReader::appendValue(const char* p, const char* stop, const char* end) {
-  size_t count = static_cast<size_t>(stop - p);
-  char* to = records_.bytes_.unusedSpace();
-  if (count <= copyBlock && end - p >= static_cast<ptrdiff_t>(copyBlock))
-    std::memcpy(to, p, copyBlock);
-  else if (count != 0)
-    std::memcpy(to, p, count);
-  records_.bytes_.commit(count);
+  char* out = records_.bytes_.unusedSpace();
+  records_.bytes_.commit(static_cast<size_t>(copyValue(out, p, stop, end) - out));
 }
 
 void RecordReader::endField() {

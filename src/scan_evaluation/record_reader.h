@@ -30,7 +30,7 @@ private:
   const char* readQuoted(const char* p, const char* end);
   const char* readQuoteInQuoted(const char* p, const char* end);
   const char* readCarriageReturn(const char* p, const char* end);
-  bool beginPlainRecord(const char* p, const char* end);
+  const char* readPlainFields(const char* p, const char* end);
   void appendValue(const char* p, const char* stop, const char* end);
 
   void lineEnd(uint64_t at, uint64_t nextLineStart);
