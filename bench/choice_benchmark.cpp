@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +113,10 @@ void chooseBenchmark(benchmark::State& state, const std::string& path, double fi
 } // namespace
 
 int main(int argc, char** argv) {
+  // Every run allocates as the first run of a fresh process does: glibc would
+  // otherwise raise its mmap threshold when the first run frees its records,
+  // and later runs would reuse heap pages already faulted in.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   benchmark::Initialize(&argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: choice_benchmark [benchmark flags] SCAN_FILE...\n");
