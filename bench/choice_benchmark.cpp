@@ -2,10 +2,11 @@
 // through the 4096-byte buffer, records, walk. One benchmark per file named
 // on the command line (after Google Benchmark's own flags).
 //
-// Reports the throughput (bytes_per_second), the peak resident memory that one
-// run adds (peak_rss_MB, and peak_rss_ratio against the file's size, from
-// VmHWM after resetting it through /proc/self/clear_refs), and the memory the
-// records account for (records_MB, records_ratio: Records::memoryBytes()).
+// Reports the throughput (MB_per_s in decimal megabytes; bytes_per_second in
+// MiB/s), the peak resident memory that one run adds (peak_rss_MB, and
+// peak_rss_ratio against the file's size, from VmHWM after resetting it
+// through /proc/self/clear_refs), and the memory that the records account for
+// (records_MB, records_ratio: Records::memoryBytes()).
 #include "scan_evaluation/choice.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +102,8 @@ void chooseBenchmark(benchmark::State& state, const std::string& path, double fi
     benchmark::DoNotOptimize(run.chosen.value().RSSI);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
+  state.counters["MB_per_s"] =
+      benchmark::Counter(fileBytes / 1e6, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["file_MB"] = fileBytes / 1e6;
   state.counters["records_MB"] = static_cast<double>(recordBytes) / 1e6;
   state.counters["records_ratio"] = static_cast<double>(recordBytes) / fileBytes;
