@@ -240,6 +240,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Result<Records> read = readRecords(bytes);
   Outcome whole = outcomeOf(read);
   check(readThroughReadBuffer(bytes) == whole, "4096-byte reads read as the whole");
+  // Inputs are mostly small: the input over and over, so that reads of 4096
+  // bytes split it at every kind of place.
+  if (size != 0 && size <= scanReadSize) {
+    std::string tiled;
+    while (tiled.size() <= 2 * scanReadSize)
+      tiled += bytes;
+    check(readThroughReadBuffer(tiled) == outcomeOf(readRecords(tiled)),
+          "4096-byte reads of the repeated input read as the whole");
+  }
   check(readInPieces(bytes, [](size_t) { return size_t{1}; }) == whole,
         "single bytes read as the whole");
   check(readInPieces(bytes, [&](size_t at) { return static_cast<size_t>(data[at] % 19); }) == whole,
