@@ -86,10 +86,9 @@ char* copyValue(char* out, const char* p, const char* stop, const char* end) {
 using UnquotedStops = StopFinder<',', '"', '\r', '\n'>;
 using QuotedStops = StopFinder<'"', '\r', '\n'>;
 
-// The quote that closes the quoted field that opens next, when that field
-// holds no quote, carriage return or line feed and a comma or line end follows
-// it, all within the chunk; else none.
-// `stops` gives the opening quote next.
+// The quote that closes the quoted field whose opening quote `stops` gives
+// next, when that field holds no quote, carriage return or line feed and a
+// comma or line end follows it, all within the chunk; else none.
 const char* closingQuote(UnquotedStops& stops, const char* end) {
   stops.next();
   const char* close = stops.next();
