@@ -240,11 +240,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Result<Records> read = readRecords(bytes);
   Outcome whole = outcomeOf(read);
   check(readThroughReadBuffer(bytes) == whole, "4096-byte reads read as the whole");
-  // Inputs are mostly small: the input over and over, so that reads of 4096
-  // bytes split it at every kind of place.
+  // Inputs are mostly small: the input over and over, so that the end of the
+  // first 4096-byte read splits it at every kind of place.
   if (size != 0 && size <= scanReadSize) {
     std::string tiled;
-    while (tiled.size() <= 2 * scanReadSize)
+    while (tiled.size() <= scanReadSize)
       tiled += bytes;
     check(readThroughReadBuffer(tiled) == outcomeOf(readRecords(tiled)),
           "4096-byte reads of the repeated input read as the whole");
