@@ -5,8 +5,10 @@
 // Reports the throughput (MB_per_s in decimal megabytes; bytes_per_second in
 // MiB/s), the peak resident memory that one run adds (peak_rss_MB, and
 // peak_rss_ratio against the file's size, from VmHWM after resetting it
-// through /proc/self/clear_refs), and the memory that the records account for
-// (records_MB, records_ratio: Records::memoryBytes()).
+// through /proc/self/clear_refs), and the memory that a run keeps at its end
+// (kept_MB, kept_ratio: for the choice, the records' own count,
+// Records::memoryBytes()). The limits read the file the same way and do
+// nothing else.
 #include "scan_evaluation/choice.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -67,46 +70,77 @@ bool resetPeakResidentSize() {
   return clearRefs.good();
 }
 
+// What one run gave: a failure text, or none; and the bytes it kept.
 struct Run {
-  Result<AccessPoint> chosen;
-  size_t recordBytes;
+  std::string failure;
+  size_t keptBytes = 0;
 };
 
 Run chooseFromFile(const std::string& path) {
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)
-    return {systemFailure("open", path), 0};
+    return {systemFailure("open", path).text};
   Result<Records> records = [&] {
     PosixFile file(descriptor, path);
     return readScan(file);
   }();
   if (!records)
-    return {records.failure(), 0};
-  return {chooseAccessPoint(records.value()), records.value().memoryBytes()};
+    return {records.failure().text};
+  Result<AccessPoint> chosen = chooseAccessPoint(records.value());
+  if (!chosen)
+    return {chosen.failure().text};
+  benchmark::DoNotOptimize(chosen.value().RSSI);
+  return {{}, records.value().memoryBytes()};
 }
 
-void chooseBenchmark(benchmark::State& state, const std::string& path, double fileBytes) {
+// Limits to compare with: the file through the same 4096-byte reads with
+// nothing done, and with every piece kept in one growing buffer (fresh
+// memory, as the records need).
+template <bool keep> Run readFile(const std::string& path) {
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0)
+    return {systemFailure("open", path).text};
+  PosixFile file(descriptor, path);
+  PlainBuffer<char> kept;
+  char buffer[scanReadSize];
+  for (;;) {
+    Result<size_t> count = file.read(buffer);
+    if (!count)
+      return {count.failure().text};
+    if (count.value() == 0)
+      break;
+    if (keep) {
+      kept.reserveMore(count.value());
+      std::memcpy(kept.unusedSpace(), buffer, count.value());
+      kept.commit(count.value());
+    }
+    benchmark::DoNotOptimize(buffer);
+  }
+  return {{}, kept.capacity()};
+}
+
+void fileBenchmark(benchmark::State& state, Run (*job)(const std::string&), const std::string& path,
+                   double fileBytes) {
   bool peakKnown = resetPeakResidentSize();
   long peakAddedKilobytes = 0;
-  size_t recordBytes = 0;
+  size_t keptBytes = 0;
   for (auto _ : state) {
     long before = statusKilobytes("VmRSS");
     peakKnown = peakKnown && resetPeakResidentSize();
-    Run run = chooseFromFile(path);
+    Run run = job(path);
     peakAddedKilobytes = std::max(peakAddedKilobytes, statusKilobytes("VmHWM") - before);
-    if (!run.chosen) {
-      state.SkipWithError(run.chosen.failure().text.c_str());
+    if (!run.failure.empty()) {
+      state.SkipWithError(run.failure.c_str());
       break;
     }
-    recordBytes = run.recordBytes;
-    benchmark::DoNotOptimize(run.chosen.value().RSSI);
+    keptBytes = run.keptBytes;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
   state.counters["MB_per_s"] =
       benchmark::Counter(fileBytes / 1e6, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["file_MB"] = fileBytes / 1e6;
-  state.counters["records_MB"] = static_cast<double>(recordBytes) / 1e6;
-  state.counters["records_ratio"] = static_cast<double>(recordBytes) / fileBytes;
+  state.counters["kept_MB"] = static_cast<double>(keptBytes) / 1e6;
+  state.counters["kept_ratio"] = static_cast<double>(keptBytes) / fileBytes;
   if (peakKnown) {
     state.counters["peak_rss_MB"] = static_cast<double>(peakAddedKilobytes) * 1024 / 1e6;
     state.counters["peak_rss_ratio"] = static_cast<double>(peakAddedKilobytes) * 1024 / fileBytes;
@@ -133,10 +167,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     double fileBytes = static_cast<double>(status.st_size);
-    std::string name = "choice/" + path.substr(path.find_last_of('/') + 1);
-    benchmark::RegisterBenchmark(name.c_str(), chooseBenchmark, path, fileBytes)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    std::string file = path.substr(path.find_last_of('/') + 1);
+    const std::pair<const char*, Run (*)(const std::string&)> jobs[] = {
+        {"choice/", chooseFromFile},
+        {"limit_read/", readFile<false>},
+        {"limit_read_keep/", readFile<true>}};
+    for (auto [prefix, job] : jobs)
+      benchmark::RegisterBenchmark((prefix + file).c_str(), fileBenchmark, job, path, fileBytes)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
