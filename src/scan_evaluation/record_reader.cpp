@@ -52,8 +52,9 @@ public:
   StopFinder(const char* p, const char* end)
       : block_(p), end_(end), mask_(stopMask<Stops...>(p, end)) {}
 
-  // The next stop, or the end.
-  const char* next() {
+  // The next stop, or the end. Always inlined: clang would otherwise call it
+  // for every field of the reader's loop.
+  [[gnu::always_inline]] const char* next() {
     while (mask_ == 0) {
       if (end_ - block_ <= 64)
         return end_;

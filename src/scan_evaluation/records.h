@@ -127,6 +127,14 @@ public:
       return value;
     }
 
+    // Asks the processor early for the values `distance` bytes on: a walk
+    // that looks at a few fields of each record would otherwise wait on
+    // memory for each of them.
+    void prefetch(uint64_t distance) const {
+      uint64_t at = std::min<uint64_t>(start_ + distance, records_.bytes_.size());
+      __builtin_prefetch(records_.bytes_.data() + at);
+    }
+
   private:
     const Records& records_;
     size_t position_ = 0;
@@ -142,7 +150,8 @@ private:
     return length != longLength ? length : longLengths_[longIndex++];
   }
 
-  void addField(uint64_t start, uint64_t length) {
+  // Always inlined, as it is called for every field of the reader's loop.
+  [[gnu::always_inline]] void addField(uint64_t start, uint64_t length) {
     if (lengths_.size() % checkpointSpacing == 0)
       checkpoints_.push_back({start, longLengths_.size()});
     if (length < longLength) {
