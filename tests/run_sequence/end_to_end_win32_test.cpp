@@ -4,7 +4,6 @@
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
 #include <windows.h>
@@ -61,15 +60,8 @@ public:
   // The tool's arguments after its own name, one list per start.
   std::vector<Command> commands() const {
     std::vector<Command> commands;
-    std::ifstream record(inputs_ / L"record", std::ios::binary);
-    for (std::string line; std::getline(record, line);) {
-      if (line == "start")
-        commands.emplace_back();
-      else if (line.starts_with("argument "))
-        commands.back().push_back(line.substr(9));
-    }
-    for (Command& command : commands)
-      command.erase(command.begin());
+    for (StandInRecord& record : readStandInRecords(inputs_ / L"record"))
+      commands.emplace_back(record.arguments.begin() + 1, record.arguments.end());
     return commands;
   }
 

@@ -2,9 +2,8 @@
 
 #include "support/unique_handle_win32.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -19,7 +18,9 @@ fs::path buildDirectory() {
   return fs::path(buffer).parent_path().parent_path();
 }
 
-fs::path standInToolPath() { return buildDirectory() / L"tools" / L"wifiinfoview.exe"; }
+fs::path standInToolPath() {
+  return buildDirectory() / L"tools" / L"wifiinfoview.exe";
+}
 
 TemporaryDirectory::TemporaryDirectory() {
   static unsigned counter = 0;
@@ -55,6 +56,20 @@ UniqueHandle openNullInput() {
                                   &inheritable, OPEN_EXISTING, 0, nullptr));
 }
 
+// The record escapes backslashes and line ends.
+std::string unescaped(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char next = text[++i];
+    out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == '\\' ? '\\' : '?';
+  }
+  return out;
+}
+
 } // namespace
 
 ProcessOutcome runProgram(const fs::path& program, const ProcessOptions& options) {
@@ -80,11 +95,11 @@ ProcessOutcome runProgram(const fs::path& program, const ProcessOptions& options
       options.commandLine.empty() ? L"\"" + program.wstring() + L"\"" : options.commandLine;
   std::optional<std::wstring> environment = options.environment;
   PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessW(
-      program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-      environment ? environment->data() : nullptr,
-      options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(), &startup,
-      &process);
+  BOOL started =
+      CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT, environment ? environment->data() : nullptr,
+                     options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(),
+                     &startup, &process);
   if (!started) {
     ADD_FAILURE() << "cannot start " << program.string() << ", error " << GetLastError();
     return outcome;
@@ -110,21 +125,21 @@ std::wstring environmentWith(std::initializer_list<std::wstring> changes) {
       c = static_cast<wchar_t>(towupper(c));
     return name;
   };
-  auto add = [&](const std::wstring& entry) {
-    size_t equals = entry.find(L'=', 1);
-    std::wstring name = entry.substr(0, equals);
-    if (equals == entry.size() - 1)
-      entries.erase(key(name));
-    else
-      entries[key(name)] = entry;
-  };
   wchar_t* block = GetEnvironmentStringsW();
-  for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1)
-    if (*entry != L'=')
-      entries[key(std::wstring(entry).substr(0, std::wstring(entry).find(L'=', 1)))] = entry;
+  for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) {
+    std::wstring text(entry);
+    if (text.front() != L'=') // the per-drive directories, not variables
+      entries[key(text.substr(0, text.find(L'=', 1)))] = text;
+  }
   FreeEnvironmentStringsW(block);
-  for (const auto& change : changes)
-    add(change);
+  for (const std::wstring& change : changes) {
+    size_t equals = change.find(L'=', 1);
+    std::wstring name = key(change.substr(0, equals));
+    if (equals == change.size() - 1)
+      entries.erase(name);
+    else
+      entries[name] = change;
+  }
   std::wstring result;
   for (const auto& [name, entry] : entries) {
     result += entry;
@@ -142,4 +157,31 @@ std::string readFileBytes(const fs::path& file) {
 void writeFileBytes(const fs::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<StandInRecord> readStandInRecords(const fs::path& file) {
+  std::vector<StandInRecord> records;
+  std::ifstream in(file, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    size_t space = line.find(' ');
+    std::string key = line.substr(0, space);
+    std::string value = space == std::string::npos ? "" : unescaped(line.substr(space + 1));
+    if (key == "start")
+      records.emplace_back();
+    else if (key == "command-line")
+      records.back().commandLine = value;
+    else if (key == "argument")
+      records.back().arguments.push_back(value);
+    else if (key == "environment")
+      records.back().environment.push_back(value);
+    else if (key == "stdin")
+      records.back().standardInput = value;
+    else if (key == "stdout")
+      records.back().standardOutput = value;
+    else if (key == "stderr")
+      records.back().standardError = value;
+    else if (key == "check-handle")
+      records.back().checkHandle = value;
+  }
+  return records;
 }

@@ -2,12 +2,12 @@
 // running a program with an exact environment and captured output.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+#include <windows.h>
 
 // The build tree's top folder (the one holding eduroam5g.exe), found from the
 // running test program, which lives in its "tests" folder.
@@ -39,9 +39,9 @@ struct ProcessOutcome {
 };
 
 struct ProcessOptions {
-  std::wstring commandLine;                  // empty: the program's quoted path
-  std::filesystem::path workingDirectory;    // empty: the test's own
-  std::optional<std::wstring> environment;   // a block of NAME=VALUE\0...\0; none: inherited
+  std::wstring commandLine;                // empty: the program's quoted path
+  std::filesystem::path workingDirectory;  // empty: the test's own
+  std::optional<std::wstring> environment; // a block of NAME=VALUE\0...\0; none: inherited
 };
 
 // Runs `program`, with standard output and error captured through files and
@@ -55,3 +55,14 @@ std::wstring environmentWith(std::initializer_list<std::wstring> changes);
 
 std::string readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
+
+// One start of the stand-in tool, as its record file (STANDIN_RECORD) tells it.
+struct StandInRecord {
+  std::string commandLine;
+  std::vector<std::string> arguments; // as the tool split them, its own name first
+  std::vector<std::string> environment;
+  std::string standardInput, standardOutput, standardError, checkHandle;
+};
+
+// Every start in the record file, in order; none when there is no file.
+std::vector<StandInRecord> readStandInRecords(const std::filesystem::path& file);

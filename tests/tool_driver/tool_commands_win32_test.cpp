@@ -4,60 +4,11 @@
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// One start of the stand-in, as its record file tells it.
-struct Record {
-  std::string commandLine;
-  std::vector<std::string> arguments;
-  std::vector<std::string> environment;
-  std::string standardInput, standardOutput, standardError, checkHandle;
-};
-
-std::string unescaped(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    char next = text[++i];
-    out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == '\\' ? '\\' : '?';
-  }
-  return out;
-}
-
-std::vector<Record> readRecords(const fs::path& file) {
-  std::vector<Record> records;
-  std::ifstream in(file, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    size_t space = line.find(' ');
-    std::string key = line.substr(0, space);
-    std::string value = space == std::string::npos ? "" : unescaped(line.substr(space + 1));
-    if (key == "start")
-      records.emplace_back();
-    else if (key == "command-line")
-      records.back().commandLine = value;
-    else if (key == "argument")
-      records.back().arguments.push_back(value);
-    else if (key == "environment")
-      records.back().environment.push_back(value);
-    else if (key == "stdin")
-      records.back().standardInput = value;
-    else if (key == "stdout")
-      records.back().standardOutput = value;
-    else if (key == "stderr")
-      records.back().standardError = value;
-    else if (key == "check-handle")
-      records.back().checkHandle = value;
-  }
-  return records;
-}
 
 std::wstring hexWord(std::string_view bytes) {
   std::wstring word = L"x";
@@ -119,7 +70,7 @@ public:
     return narrow((programFolder() / L"wifiinfoview.exe").wstring());
   }
   std::string toolInWork() const { return narrow((work() / L"wifiinfoview.exe").wstring()); }
-  std::vector<Record> records() const { return readRecords(root_ / L"record"); }
+  std::vector<StandInRecord> records() const { return readStandInRecords(root_ / L"record"); }
 
   ProcessOutcome run(const std::wstring& words, std::vector<std::wstring> entries = {}) const {
     entries.insert(entries.begin(), L"STANDIN_RECORD=" + (root_ / L"record").wstring());
@@ -152,7 +103,7 @@ TEST(ToolCommands, BothCommandsPrintTheirLinesAndTheToolGetsEveryArgument) {
                                         ", BSSID: 02:00:00:00:00:03\n");
   EXPECT_TRUE(fs::exists(installation.work() / L"wifi_networks.csv"));
 
-  std::vector<Record> records = installation.records();
+  std::vector<StandInRecord> records = installation.records();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].commandLine, "\"" + tool + "\" /scomma wifi_networks.csv");
   EXPECT_EQ(records[0].arguments, (std::vector<std::string>{tool, "/scomma", "wifi_networks.csv"}));
@@ -161,7 +112,7 @@ TEST(ToolCommands, BothCommandsPrintTheirLinesAndTheToolGetsEveryArgument) {
                                                             "a\xEF\xBF\xBD"
                                                             "b",
                                                             "02:00:00:00:00:03"}));
-  for (const Record& record : records) {
+  for (const StandInRecord& record : records) {
     EXPECT_EQ(record.standardInput, "null-device read");
     EXPECT_EQ(record.standardOutput, "null-device write");
     EXPECT_EQ(record.standardError, "null-device write");
@@ -283,7 +234,7 @@ TEST(ToolCommands, ToolOutputNeverReachesTheProgramsStreams) {
 TEST(ToolCommands, NoOtherInheritableHandleReachesTheTool) {
   Installation installation;
   ProcessOutcome outcome = installation.run(L"check-handle export");
-  std::vector<Record> records = installation.records();
+  std::vector<StandInRecord> records = installation.records();
   ASSERT_EQ(records.size(), 1u) << outcome.standardOutput;
   ASSERT_NE(records[0].checkHandle, "");
   EXPECT_EQ(records[0].checkHandle.find("eduroam5g-probe-event"), std::string::npos)
@@ -293,7 +244,7 @@ TEST(ToolCommands, NoOtherInheritableHandleReachesTheTool) {
 TEST(ToolCommands, EnvironmentKeepsOrderAndTheLastOfEachName) {
   Installation installation;
   ProcessOutcome outcome = installation.run(L"export", {L"B=1", L"ZZ=0", L"b=2", L"A=3"});
-  std::vector<Record> records = installation.records();
+  std::vector<StandInRecord> records = installation.records();
   ASSERT_EQ(records.size(), 1u) << outcome.standardOutput;
   ASSERT_GE(records[0].environment.size(), 4u);
   std::vector<std::string> first(records[0].environment.begin(),
