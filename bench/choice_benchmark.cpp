@@ -10,6 +10,7 @@
 // Records::memoryBytes()). The limits read the file the same way and do
 // nothing else.
 #include "scan_evaluation/choice.h"
+#include "support/byte_buffer.h"
 
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -36,6 +37,11 @@ public:
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
   ~PosixFile() override { ::close(descriptor_); }
+
+  uint64_t sizeHint() override {
+    struct stat status;
+    return ::fstat(descriptor_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+  }
 
   Result<size_t> read(std::span<char> buffer) override {
     ssize_t count;
@@ -93,15 +99,17 @@ Run chooseFromFile(const std::string& path) {
   return {{}, records.value().memoryBytes()};
 }
 
-// Limits to compare with: the file through the same 4096-byte reads with
-// nothing done, and with every piece kept in one growing buffer (fresh
-// memory, as the records need).
+// Limits to compare with: the file through the same 4096-byte reads alone,
+// and with every piece copied into one buffer sized from the file's size, as
+// the reader keeps them (fresh memory, as the records need).
 template <bool keep> Run readFile(const std::string& path) {
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)
     return {systemFailure("open", path).text};
   PosixFile file(descriptor, path);
-  PlainBuffer<char> kept;
+  ByteBuffer kept;
+  if (Status room = kept.reserve(keep ? file.sizeHint() : 0); !room)
+    return {room.failure().text};
   char buffer[scanReadSize];
   for (;;) {
     Result<size_t> count = file.read(buffer);
@@ -110,9 +118,10 @@ template <bool keep> Run readFile(const std::string& path) {
     if (count.value() == 0)
       break;
     if (keep) {
-      kept.reserveMore(count.value());
-      std::memcpy(kept.unusedSpace(), buffer, count.value());
-      kept.commit(count.value());
+      if (Status room = kept.reserve(kept.size() + count.value()); !room)
+        return {room.failure().text};
+      std::memcpy(kept.data() + kept.size(), buffer, count.value());
+      kept.grow(count.value());
     }
     benchmark::DoNotOptimize(buffer);
   }

@@ -1,12 +1,16 @@
 // libFuzzer target for the record reader and the field tests. Beyond "no
 // crash", each input must keep these properties:
 //  1. The result (records or failure text) is the same whether the bytes come
-//     whole, in 4096-byte reads, one byte at a time, or split where the input
-//     itself says.
-//  2. Records that read without failure, written back by writeRecords and
-//     read again, are the same records; they hold no more memory than half as
-//     much again as the file (and a few bytes).
-//  3. The field tests agree with plain references: the name test with ASCII
+//     in 4096-byte reads or in pieces cut where the input says, and whatever
+//     the size hint.
+//  2. A read that fails after any number of bytes gives the read failure, or
+//     the failure of the whole input; once it gives the latter, it does so for
+//     every later cut, and that failure is already in the bytes before the
+//     cut: any continuation of them fails the same way.
+//  3. Records that read without failure, written back by writeRecords and
+//     read again, are the same records; they hold the file's bytes and little
+//     more.
+//  4. The field tests agree with plain references: the name test with ASCII
 //     lower-casing, the signal with std::from_chars, and a frequency in
 //     decimal or hexadecimal form with the C library's strtod, which glibc
 //     rounds correctly.
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,64 +53,84 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome outcomeOf(const Result<Records>& result) {
-  if (!result)
-    return {{}, result.failure().text};
-  const Records& records = result.value();
-  Records::Cursor cursor(records);
-  Outcome outcome;
-  for (size_t i = 0; i < records.size(); ++i) {
-    outcome.rows.emplace_back();
-    for (size_t j = 0; j < records.fieldCount(i); ++j) {
-      outcome.rows.back().emplace_back(records.field(i, j));
-      check(cursor.next() == outcome.rows.back().back(), "the cursor reads what field() reads");
-    }
-  }
-  return outcome;
-}
-
-// Serves the bytes in reads of up to the buffer's size, as the file does.
+// Serves the bytes in pieces of the sizes `pieceSize` gives for each position
+// (at least one byte), then the end or a read failure.
 class MemorySource final : public ByteSource {
 public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  MemorySource(std::string_view bytes, uint64_t hint, std::function<size_t(size_t)> pieceSize = {},
+               const char* failure = nullptr)
+      : bytes_(bytes), hint_(hint), pieceSize_(std::move(pieceSize)), failure_(failure) {}
+
+  uint64_t sizeHint() override { return hint_; }
 
   Result<size_t> read(std::span<char> buffer) override {
+    if (bytes_.empty() && failure_ != nullptr)
+      return Failure{failure_};
     size_t count = std::min(buffer.size(), bytes_.size());
+    if (pieceSize_ && count != 0)
+      count = std::clamp<size_t>(pieceSize_(position_), 1, count);
     std::copy_n(bytes_.data(), count, buffer.data());
     bytes_.remove_prefix(count);
+    position_ += count;
     return count;
   }
 
 private:
   std::string_view bytes_;
+  uint64_t hint_;
+  std::function<size_t(size_t)> pieceSize_;
+  const char* failure_;
+  size_t position_ = 0;
 };
 
-Outcome readThroughReadBuffer(std::string_view bytes) {
-  MemorySource source(bytes);
-  Outcome outcome = outcomeOf(readScan(source));
-  // readScan puts the choice's prefix before a failure; readRecords does not.
-  constexpr std::string_view prefix = "error reading CSV: ";
-  if (!outcome.failure.empty()) {
-    check(outcome.failure.starts_with(prefix), "a read failure has the prefix");
-    outcome.failure.erase(0, prefix.size());
-  }
+Outcome outcomeOf(const Result<Records>& result) {
+  if (!result)
+    return {{}, result.failure().text};
+  const Records& records = result.value();
+  Outcome outcome{std::vector<std::vector<std::string>>(records.size()), {}};
+  Records::Cursor cursor(records);
+  for (auto& row : outcome.rows)
+    for (size_t i = 0; i < records.fieldsPerRecord(); ++i)
+      row.emplace_back(cursor.next());
   return outcome;
 }
 
-// Pieces of the sizes `sizeOf` gives for each position; after an empty piece
-// comes one byte.
-template <typename SizeOf> Outcome readInPieces(std::string_view bytes, SizeOf sizeOf) {
-  RecordReader reader;
-  for (size_t at = 0; at < bytes.size();) {
-    size_t size = std::min(sizeOf(at), bytes.size() - at);
-    if (size == 0) {
-      reader.feed({});
-      size = 1;
+Outcome readWhole(std::string_view bytes) {
+  MemorySource source(bytes, bytes.size());
+  return outcomeOf(readRecords(source));
+}
+
+constexpr const char* readFailure = "read wifi_networks.csv: The device is not ready.";
+
+Outcome readCut(std::string_view bytes, size_t count) {
+  MemorySource source(bytes.substr(0, count), count, {}, readFailure);
+  return outcomeOf(readRecords(source));
+}
+
+void checkCuts(std::string_view bytes, const Outcome& whole) {
+  const Outcome cutOff{{}, readFailure};
+  // Every cut of a small input; of a larger one, a hundred or so spread over
+  // it, and where the input says.
+  size_t stride = std::max<size_t>(1, bytes.size() / 128);
+  std::vector<size_t> counts;
+  for (size_t count = 0; count <= bytes.size(); ++count)
+    if (bytes.size() <= 256 || count % stride == 0 || count == bytes.size() ||
+        static_cast<uint8_t>(bytes[count]) < 8)
+      counts.push_back(count);
+  bool failed = false;
+  for (size_t count : counts) {
+    Outcome cut = readCut(bytes, count);
+    if (cut == cutOff) {
+      check(!failed, "a failure once in the bytes stays");
+      continue;
     }
-    reader.feed(bytes.substr(at, size));
-    at += size;
+    failed = true;
+    check(!whole.failure.empty() && cut == whole, "a cut read fails as the whole input does");
+    for (std::string_view more : {"", "\n", "\r", "\r\n", "\"", ",", "x"}) {
+      std::string continued = std::string(bytes.substr(0, count)) + std::string(more);
+      check(readWhole(continued) == whole, "a failure before the cut is there whatever follows");
+    }
   }
-  return outcomeOf(reader.finish());
 }
 
 // Every field quoted, quotes doubled. A line feed in a value is written as a
@@ -237,27 +262,21 @@ void checkFieldTests(std::string_view field) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  Result<Records> read = readRecords(bytes);
+  MemorySource source(bytes, size);
+  Result<Records> read = readRecords(source);
   Outcome whole = outcomeOf(read);
-  check(readThroughReadBuffer(bytes) == whole, "4096-byte reads read as the whole");
-  // Inputs are mostly small: the input over and over, so that the end of the
-  // first 4096-byte read splits it at every kind of place.
-  if (size != 0 && size <= scanReadSize) {
-    std::string tiled;
-    while (tiled.size() <= scanReadSize)
-      tiled += bytes;
-    check(readThroughReadBuffer(tiled) == outcomeOf(readRecords(tiled)),
-          "4096-byte reads of the repeated input read as the whole");
-  }
-  check(readInPieces(bytes, [](size_t) { return size_t{1}; }) == whole,
-        "single bytes read as the whole");
-  check(readInPieces(bytes, [&](size_t at) { return static_cast<size_t>(data[at] % 19); }) == whole,
-        "pieces cut where the input says read as the whole");
+  MemorySource inPieces(bytes, 0, [&](size_t at) { return static_cast<size_t>(data[at] % 19); });
+  check(outcomeOf(readRecords(inPieces)) == whole, "pieces without a hint read as the whole");
+  MemorySource shortHint(bytes, size / 3, [](size_t) { return size_t{1}; });
+  check(outcomeOf(readRecords(shortHint)) == whole, "single bytes past the hint read as the whole");
+  checkCuts(bytes, whole);
 
   if (read) {
-    check(read.value().memoryBytes() <= size + size / 2 + 32, "records stay within 1.5x the file");
-    check(outcomeOf(readRecords(writeRecords(whole))) == whole,
-          "records written back read the same");
+    // The read room after the bytes, and eight bytes for each field of 254
+    // bytes or more, in a list grown by half.
+    check(read.value().memoryBytes() <= size + size / 16 + 2 * scanReadSize,
+          "records hold the file's bytes and little more");
+    check(readWhole(writeRecords(whole)) == whole, "records written back read the same");
     (void)chooseAccessPoint(read.value());
   }
 

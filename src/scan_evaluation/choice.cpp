@@ -1,23 +1,12 @@
 #include "scan_evaluation/choice.h"
 
 #include "scan_evaluation/field_tests.h"
-#include "scan_evaluation/record_reader.h"
 
 #include <optional>
 #include <string>
 
 Result<Records> readScan(ByteSource& scan) {
-  RecordReader reader;
-  char buffer[scanReadSize];
-  for (;;) {
-    Result<size_t> count = scan.read(buffer);
-    if (!count)
-      return wrapFailure("error reading CSV: ", count.failure());
-    // Reading stops at the first failure, whether in the bytes or of the read.
-    if (count.value() == 0 || !reader.feed({buffer, count.value()}))
-      break;
-  }
-  Result<Records> records = reader.finish();
+  Result<Records> records = readRecords(scan);
   if (!records)
     return wrapFailure("error reading CSV: ", records.failure());
   return records;
@@ -30,7 +19,7 @@ Result<AccessPoint> chooseAccessPoint(const Records& records) {
   std::optional<AccessPoint> bestAP;
   // Every record has the header's field count: with fewer than seven, no row
   // is looked at.
-  size_t fieldCount = records.size() == 0 ? 0 : records.fieldCount(0);
+  size_t fieldCount = records.fieldsPerRecord();
   Records::Cursor cursor(records);
   for (size_t i = 0; i < fieldCount; ++i)
     cursor.next(); // the header

@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,439 +15,360 @@ constexpr std::string_view bareQuote = "bare \" in non-quoted-field";
 constexpr std::string_view quoteMisplaced = "extraneous or missing \" in quoted-field";
 constexpr std::string_view wrongFieldCount = "wrong number of fields";
 
-// Pieces are read in chunks of at most this size, for which the records make
-// room beforehand: a chunk adds at most its own size to the field values.
-constexpr size_t chunkSize = 64 * 1024;
-// A short value is copied as one block of this size, which may run past it.
-constexpr size_t copyBlock = 32;
-
-// One bit for each of the 64 bytes from `block` that is one of the `Stops`
-// (none past `end`). With SSE2, which every x86-64 processor has, sixteen
-// bytes are compared at a time.
-template <char... Stops> uint64_t stopMask(const char* block, const char* end) {
+// One bit for each of the 64 bytes from `block` that means something to the
+// reader (none past `end`). With SSE2, which every x86-64 processor has,
+// sixteen bytes are compared at a time.
+uint64_t stopMask(const char* block, const char* end) {
   if (end - block < 64) {
     char padded[64] = {}; // NUL is no stop
     size_t size = static_cast<size_t>(end - block);
     if (size != 0)
       std::memcpy(padded, block, size);
-    return stopMask<Stops...>(padded, padded + 64) & ((uint64_t{1} << size) - 1);
+    return stopMask(padded, padded + 64) & ((uint64_t{1} << size) - 1);
   }
   uint64_t mask = 0;
 #if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    __m128i found = _mm_setzero_si128();
-    for (char stop : {Stops...})
-      found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(stop)));
+    __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
     mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(found))} << (16 * part);
   }
 #else
-  for (int i = 0; i < 64; ++i)
-    mask |= uint64_t{((block[i] == Stops) || ...)} << i;
+  for (int i = 0; i < 64; ++i) {
+    char c = block[i];
+    mask |= uint64_t{c == ',' || c == '"' || c == '\r' || c == '\n'} << i;
+  }
 #endif
   return mask;
 }
 
-// Gives the stop bytes of a run of bytes one after another, finding them 64
-// at a time: the next stop is then often one bit away.
-template <char... Stops> class StopFinder {
+// Finds the stops (comma, quote, carriage return, line feed) 64 bytes at a
+// time, so that the next one is often a bit away. The bytes it has looked at
+// may change behind the place it is asked about, not ahead of it.
+class StopFinder {
 public:
-  StopFinder(const char* p, const char* end)
-      : block_(p), end_(end), mask_(stopMask<Stops...>(p, end)) {}
+  StopFinder(const char* begin, const char* end)
+      : block_(begin), end_(end), mask_(stopMask(begin, end)) {}
 
-  // The next stop, or the end. Always inlined: clang would otherwise call it
-  // for every field of the reader's loop.
-  [[gnu::always_inline]] const char* next() {
-    while (mask_ == 0) {
+  // The first stop at or after `from`, or the end. `from` never goes back.
+  // Always inlined: it is called for every field.
+  [[gnu::always_inline]] const char* next(const char* from) {
+    if (from - block_ >= 64) {
+      block_ = from;
+      mask_ = stopMask(block_, end_);
+    }
+    uint64_t ahead = mask_ & (~uint64_t{0} << (from - block_));
+    while (ahead == 0) {
       if (end_ - block_ <= 64)
         return end_;
       block_ += 64;
-      mask_ = stopMask<Stops...>(block_, end_);
+      ahead = mask_ = stopMask(block_, end_);
     }
-    const char* stop = block_ + std::countr_zero(mask_);
-    mask_ &= mask_ - 1;
-    return stop;
+    return block_ + std::countr_zero(ahead);
   }
 
 private:
   const char* block_;
   const char* end_;
-  uint64_t mask_; // the stops of the block from block_ not given yet
+  uint64_t mask_; // the stops of the 64 bytes from block_
 };
 
-// Copies field data from the chunk into the room made for it; gives the end
-// of the copy.
-char* copyValue(char* out, const char* p, const char* stop, const char* end) {
-  size_t count = static_cast<size_t>(stop - p);
-  if (count <= copyBlock && end - p >= static_cast<ptrdiff_t>(copyBlock))
-    std::memcpy(out, p, copyBlock);
-  else if (count != 0)
-    std::memcpy(out, p, count);
-  return out + count;
+// What the bytes at a place are, after a field or before a record.
+enum class Break {
+  Comma,
+  LineEnd,
+  FileEnd, // also a final carriage return, which is dropped
+  Cut,     // a read failure cut the bytes here: what follows is not known
+  None,    // data
+  Failed,  // for a field: the bytes broke a rule
+};
+
+struct Field {
+  char* value;
+  size_t size;
+  Break next;
+};
+
+// One pass over the file's bytes, in place. Each field's value stays where it
+// begins in the file (after its opening quote if it has one) and its length
+// goes into the byte before it: a separator, an opening quote, or the spare
+// byte before the file. Bytes between a value and the next length byte (the
+// carriage return of a pair, a closing quote, blank lines, and what dropping
+// doubled quotes and carriage returns frees in a quoted value) become
+// fillers.
+class Splitter {
+public:
+  // bytes: a spare byte, then the file's bytes, or as many of them as were
+  // read before a read failure (`fileEnds` false).
+  Splitter(ByteBuffer& bytes, bool fileEnds)
+      : fileEnds_(fileEnds), end_(bytes.data() + bytes.size()), p_(bytes.data() + 1),
+        valueEnd_(bytes.data()), stops_(p_, end_), lineStart_(p_) {}
+
+  // Done: all records are split. Cut: no failure before the read failure.
+  enum class Outcome { Done, Cut, Failed };
+  Outcome run();
+
+  size_t records() const { return records_; }
+  size_t fieldsPerRecord() const { return fieldsPerRecord_; }
+  ByteBuffer& longLengths() { return longLengths_; }
+  const std::string& failure() const { return failure_; }
+
+private:
+  Field unquoted();
+  Field quoted();
+  Field fileEndsInQuotedField(const char* last);
+  Break breakAt(const char* at) const;
+  void pass(Break kind, const char* at);
+  void pastLineEnd(const char* at);
+  bool emit(const Field& field);
+  bool endRecord(size_t fields);
+  Field fail(std::string_view base, uint64_t line, uint64_t column);
+  uint64_t columnOf(const char* at) const { return static_cast<uint64_t>(at - lineStart_) + 1; }
+
+  const bool fileEnds_;
+  const char* const end_;
+  char* p_;        // the next byte to read
+  char* valueEnd_; // of the last value given a length
+  StopFinder stops_;
+
+  uint64_t line_ = 1;
+  const char* lineStart_;
+  uint64_t lastLineEndColumn_ = 0; // of the line before
+  uint64_t recordLine_ = 1;
+
+  size_t records_ = 0;
+  size_t fieldsPerRecord_ = 0;
+  ByteBuffer longLengths_;
+  std::string failure_;
+};
+
+Splitter::Outcome Splitter::run() {
+  for (;;) {
+    Break next;
+    while ((next = breakAt(p_)) == Break::LineEnd) // blank lines make no record
+      pastLineEnd(p_);
+    if (next == Break::FileEnd)
+      return Outcome::Done;
+    if (next == Break::Cut)
+      return Outcome::Cut;
+    recordLine_ = line_;
+    size_t fields = 0;
+    do {
+      Field field = p_ != end_ && *p_ == '"' ? quoted() : unquoted();
+      if (field.next == Break::Failed)
+        return Outcome::Failed;
+      // The record the read failure cut is not held to the field count.
+      if (field.next == Break::Cut)
+        return Outcome::Cut;
+      if (!emit(field))
+        return Outcome::Failed;
+      ++fields;
+      next = field.next;
+    } while (next == Break::Comma);
+    if (!endRecord(fields))
+      return Outcome::Failed;
+    if (next == Break::FileEnd)
+      return Outcome::Done;
+  }
 }
 
-// The bytes that end a run of field data.
-using UnquotedStops = StopFinder<',', '"', '\r', '\n'>;
-using QuotedStops = StopFinder<'"', '\r', '\n'>;
-
-// The quote that closes the quoted field whose opening quote `stops` gives
-// next, when that field holds no quote, carriage return or line feed and a
-// comma or line end follows it, all within the chunk; else none.
-const char* closingQuote(UnquotedStops& stops, const char* end) {
-  stops.next();
-  const char* close = stops.next();
-  while (close != end && *close == ',')
-    close = stops.next();
-  if (close == end || *close != '"' || close + 1 == end)
-    return nullptr;
-  const char* after = close + 1;
-  bool lineEnd = *after == '\r' && after + 1 != end && after[1] == '\n';
-  return *after == ',' || *after == '\n' || lineEnd ? close : nullptr;
+// Runs up to the next comma, line end or end; a quote in it is a failure.
+Field Splitter::unquoted() {
+  char* value = p_;
+  const char* at = value;
+  for (;;) {
+    at = stops_.next(at);
+    Break next = breakAt(at);
+    if (next != Break::None) {
+      pass(next, at);
+      return {value, static_cast<size_t>(at - value), next};
+    }
+    if (*at == '"')
+      return fail(bareQuote, line_, columnOf(at));
+    ++at; // a carriage return that is data
+  }
 }
 
-} // namespace
-
-bool RecordReader::feed(std::string_view piece) {
-  for (size_t at = 0; at < piece.size() && state_ != State::Failed; at += chunkSize)
-    feedChunk(piece.substr(at, chunkSize));
-  return state_ != State::Failed;
-}
-
-void RecordReader::feedChunk(std::string_view chunk) {
-  // A pending carriage return may add one byte; a copy may overrun a block.
-  records_.bytes_.reserveMore(chunk.size() + 1 + copyBlock);
-  piece_ = chunk.data();
-  const char* p = chunk.data();
-  const char* end = p + chunk.size();
-  // A carriage return that ended the last piece is a line end or data,
-  // depending on the byte that follows it.
-  if (pendingCarriageReturn_ && p != end) {
-    pendingCarriageReturn_ = false;
-    if (*p == '\n') {
-      lineEnd(consumed_ - 1, consumed_ + 1);
-      ++p;
-    } else {
-      dataCarriageReturn();
+// Commas and line ends are data in it, and a doubled quote is one quote; each
+// line end becomes one line feed. Those changes move the rest of the value
+// down to close the gap.
+Field Splitter::quoted() {
+  char* const value = p_ + 1;
+  char* out = value;
+  const char* run = value; // data not yet moved down
+  const char* at = value;
+  for (;;) {
+    at = stops_.next(at);
+    if (at != end_ && *at == ',') {
+      ++at;
+      continue;
+    }
+    size_t runSize = static_cast<size_t>(at - run);
+    if (out != run)
+      std::memmove(out, run, runSize);
+    out += runSize;
+    if (at == end_)
+      return fileEndsInQuotedField(end_);
+    if (*at == '"') {
+      if (at + 1 != end_ && at[1] == '"') {
+        *out++ = '"';
+        run = at += 2;
+        continue;
+      }
+      Break next = breakAt(at + 1);
+      if (next == Break::None)
+        return fail(quoteMisplaced, line_, columnOf(at));
+      pass(next, at + 1);
+      return {value, static_cast<size_t>(out - value), next};
+    }
+    switch (breakAt(at)) {
+    case Break::LineEnd:
+      pastLineEnd(at);
+      *out++ = '\n';
+      run = at = p_;
+      break;
+    case Break::None: // a carriage return that is data
+      run = at;
+      ++at;
+      break;
+    default: // a final carriage return, dropped, or a cut
+      return fileEndsInQuotedField(at);
     }
   }
-  while (p != end) {
-    switch (state_) {
-    case State::RecordStart:
-      p = readRecordStart(p, end);
-      break;
-    case State::FieldStart:
-      p = readFieldStart(p, end);
-      break;
-    case State::Unquoted:
-      p = readUnquoted(p, end);
-      break;
-    case State::Quoted:
-      p = readQuoted(p, end);
-      break;
-    case State::QuoteInQuoted:
-      p = readQuoteInQuoted(p, end);
-      break;
-    case State::Failed:
-      return;
-    }
-  }
-  consumed_ += chunk.size();
 }
 
-Result<Records> RecordReader::finish() {
-  uint64_t fileEnd = consumed_;
-  if (pendingCarriageReturn_) {
-    // A carriage return that ends the file is dropped.
-    pendingCarriageReturn_ = false;
-    --fileEnd;
-  }
-  switch (state_) {
-  case State::RecordStart:
-  case State::Failed:
-    break;
-  case State::FieldStart:
-  case State::Unquoted:
-  case State::QuoteInQuoted:
-    endField();
-    endRecord();
-    break;
-  case State::Quoted:
-    // Just past the last byte; when that was a line end, on the line it ended.
-    if (fileEnd == lineStart_)
-      fail(quoteMisplaced, line_ - 1, lastLineEndColumn_ + 1);
-    else
-      fail(quoteMisplaced, line_, columnOf(fileEnd));
-    break;
-  }
-  if (state_ == State::Failed)
-    return Failure{std::move(failure_)};
-  records_.shrinkToFit();
-  return std::move(records_);
+// Reported just past the last byte that counts, on that byte's line.
+Field Splitter::fileEndsInQuotedField(const char* last) {
+  if (!fileEnds_)
+    return {nullptr, 0, Break::Cut};
+  if (last == lineStart_)
+    return fail(quoteMisplaced, line_ - 1, lastLineEndColumn_ + 1);
+  return fail(quoteMisplaced, line_, columnOf(last));
 }
 
-const char* RecordReader::readRecordStart(const char* p, const char* end) {
-  if (*p == '\n') {
-    lineEnd(offsetOf(p), offsetOf(p) + 1); // a blank line
-    return p + 1;
-  }
-  if (*p == '\r')
-    return readCarriageReturn(p, end);
-  beginRecord();
-  state_ = State::FieldStart;
-  return p;
-}
-
-const char* RecordReader::readFieldStart(const char* p, const char* end) {
-  switch (*p) {
-  case '"':
-    state_ = State::Quoted;
-    return p + 1;
+// A line ends at a line feed or a carriage return and line feed pair; any
+// other carriage return is data, except the file's last byte, which is
+// dropped.
+Break Splitter::breakAt(const char* at) const {
+  if (at == end_)
+    return fileEnds_ ? Break::FileEnd : Break::Cut;
+  switch (*at) {
   case ',':
-    endField();
-    return p + 1;
+    return Break::Comma;
   case '\n':
-    lineEnd(offsetOf(p), offsetOf(p) + 1);
-    return p + 1;
+    return Break::LineEnd;
   case '\r':
-    return readCarriageReturn(p, end);
+    if (at + 1 == end_)
+      return fileEnds_ ? Break::FileEnd : Break::Cut;
+    return at[1] == '\n' ? Break::LineEnd : Break::None;
   default:
-    state_ = State::Unquoted;
-    return p;
+    return Break::None;
   }
 }
 
-const char* RecordReader::readUnquoted(const char* p, const char* end) {
-  const char* stop = readPlainFields(p, end);
-  if (stop == end || state_ != State::Unquoted)
-    return stop;
-  switch (*stop) {
-  case ',':
-    endField();
-    state_ = State::FieldStart;
-    return stop + 1;
-  case '"':
-    fail(bareQuote, line_, columnOf(offsetOf(stop)));
-    return end;
-  case '\n':
-    lineEnd(offsetOf(stop), offsetOf(stop) + 1);
-    return stop + 1;
-  default:
-    return readCarriageReturn(stop, end);
-  }
+// Moves past the comma or line end at `at`.
+void Splitter::pass(Break kind, const char* at) {
+  if (kind == Break::Comma)
+    p_ = const_cast<char*>(at) + 1;
+  else if (kind == Break::LineEnd)
+    pastLineEnd(at);
 }
 
-// The common case in one loop, its state in locals: field after field and
-// record after record, as long as each field is unquoted or quoted without
-// quotes or line ends inside, each line ends in a line feed or a carriage
-// return and line feed and the next begins with data, and each record has the
-// fields it should. Gives back, with the field's data before it appended,
-// either a stop byte of an unquoted field, left to readUnquoted, or (in the
-// state FieldStart) the opening quote of a field it does not take.
-const char* RecordReader::readPlainFields(const char* p, const char* end) {
-  UnquotedStops stops(p, end);
-  const char* const values = records_.bytes_.data();
-  char* out = records_.bytes_.unusedSpace();
-  uint64_t valueStart = valueStart_;
-  size_t fields = fieldsInRecord_;
-  size_t records = records_.recordCount_;
-  size_t fieldsPerRecord = records_.fieldsPerRecord_;
-  uint64_t line = line_, lineStart = lineStart_, lastLineEndColumn = lastLineEndColumn_;
-  uint64_t recordLine = recordLine_;
-  const char* stop = stops.next();
-  out = copyValue(out, p, stop, end);
-  while (stop != end) {
-    // The stop's byte and what follows decide whether this loop goes on.
-    const char* next = stop + 1;
-    if (*stop == '\r' && next != end && *next == '\n') {
-      stops.next(); // the line feed
-      ++next;
-    } else if (*stop != ',' && *stop != '\n') {
-      break;
-    }
-    bool lineEnds = *stop != ',';
-    if (next == end || (lineEnds && (*next == '\n' || *next == '\r' ||
-                                     (records != 0 && fields + 1 != fieldsPerRecord))))
-      break;
-    uint64_t valueEnd = static_cast<uint64_t>(out - values);
-    records_.addField(valueStart, valueEnd - valueStart);
-    valueStart = valueEnd;
-    ++fields;
-    if (lineEnds) {
-      if (records++ == 0)
-        fieldsPerRecord = fields;
-      fields = 0;
-      lastLineEndColumn = offsetOf(stop) - lineStart + 1;
-      lineStart = offsetOf(next);
-      recordLine = ++line;
-    }
-    p = next;
-    if (*p != '"') {
-      stop = stops.next();
-      out = copyValue(out, p, stop, end);
-    } else if (const char* close = closingQuote(stops, end)) {
-      out = copyValue(out, p + 1, close, end);
-      stop = stops.next(); // the comma or line end right after it
-    } else {
-      state_ = State::FieldStart;
-      stop = p;
-      break;
-    }
-  }
-  records_.bytes_.commit(static_cast<size_t>(out - records_.bytes_.unusedSpace()));
-  valueStart_ = valueStart;
-  fieldsInRecord_ = fields;
-  records_.recordCount_ = records;
-  records_.fieldsPerRecord_ = fieldsPerRecord;
-  line_ = line;
-  lineStart_ = lineStart;
-  lastLineEndColumn_ = lastLineEndColumn;
-  recordLine_ = recordLine;
-  return stop;
-}
-
-const char* RecordReader::readQuoted(const char* p, const char* end) {
-  const char* stop = QuotedStops(p, end).next();
-  appendValue(p, stop, end);
-  if (stop == end)
-    return end;
-  switch (*stop) {
-  case '"':
-    quoteOffset_ = offsetOf(stop);
-    state_ = State::QuoteInQuoted;
-    return stop + 1;
-  case '\n':
-    lineEnd(offsetOf(stop), offsetOf(stop) + 1);
-    return stop + 1;
-  default:
-    return readCarriageReturn(stop, end);
-  }
-}
-
-const char* RecordReader::readQuoteInQuoted(const char* p, const char* end) {
-  switch (*p) {
-  case '"': // doubled: one quote of the value
-    records_.bytes_.push_back('"');
-    state_ = State::Quoted;
-    return p + 1;
-  case ',':
-    endField();
-    state_ = State::FieldStart;
-    return p + 1;
-  case '\n':
-    lineEnd(offsetOf(p), offsetOf(p) + 1);
-    return p + 1;
-  case '\r':
-    return readCarriageReturn(p, end);
-  default:
-    failQuote();
-    return end;
-  }
-}
-
-// A carriage return is part of the line end when a line feed follows it,
-// dropped when it ends the file, and data otherwise.
-const char* RecordReader::readCarriageReturn(const char* p, const char* end) {
-  if (p + 1 == end) {
-    pendingCarriageReturn_ = true;
-    return end;
-  }
-  if (p[1] == '\n') {
-    lineEnd(offsetOf(p), offsetOf(p) + 2);
-    return p + 2;
-  }
-  dataCarriageReturn();
-  return p + 1;
-}
-
-// `at` is where the line end begins; a carriage return and line feed pair
-// counts as one byte there.
-void RecordReader::lineEnd(uint64_t at, uint64_t nextLineStart) {
-  switch (state_) {
-  case State::RecordStart: // a blank line makes no record
-  case State::Failed:
-    break;
-  case State::FieldStart:
-  case State::Unquoted:
-  case State::QuoteInQuoted:
-    endField();
-    endRecord();
-    break;
-  case State::Quoted:
-    records_.bytes_.push_back('\n');
-    break;
-  }
+// A pair counts as one byte, at its carriage return.
+void Splitter::pastLineEnd(const char* at) {
   lastLineEndColumn_ = columnOf(at);
   ++line_;
-  lineStart_ = nextLineStart;
+  p_ = const_cast<char*>(at) + (*at == '\r' ? 2 : 1);
+  lineStart_ = p_;
 }
 
-void RecordReader::dataCarriageReturn() {
-  switch (state_) {
-  case State::Failed:
-    return;
-  case State::QuoteInQuoted:
-    failQuote();
-    return;
-  case State::RecordStart:
-    beginRecord();
-    state_ = State::Unquoted;
-    break;
-  case State::FieldStart:
-    state_ = State::Unquoted;
-    break;
-  case State::Unquoted:
-  case State::Quoted:
-    break;
+bool Splitter::emit(const Field& field) {
+  char* slot = field.value - 1;
+  while (valueEnd_ < slot)
+    *valueEnd_++ = static_cast<char>(Records::filler);
+  valueEnd_ = field.value + field.size;
+  if (field.size < Records::filler) {
+    *slot = static_cast<char>(field.size);
+    return true;
   }
-  records_.bytes_.push_back('\r');
+  *slot = static_cast<char>(Records::longLength);
+  uint64_t size = field.size;
+  if (Status room = longLengths_.reserve(longLengths_.size() + sizeof size); !room) {
+    failure_ = room.failure().text;
+    return false;
+  }
+  std::memcpy(longLengths_.data() + longLengths_.size(), &size, sizeof size);
+  longLengths_.grow(sizeof size);
+  return true;
 }
 
-void RecordReader::beginRecord() {
-  recordLine_ = line_;
-  fieldsInRecord_ = 0;
-}
-
-void RecordReader::appendValue(const char* p, const char* stop, const char* end) {
-  char* out = records_.bytes_.unusedSpace();
-  records_.bytes_.commit(static_cast<size_t>(copyValue(out, p, stop, end) - out));
-}
-
-void RecordReader::endField() {
-  uint64_t valueEnd = records_.bytes_.size();
-  records_.addField(valueStart_, valueEnd - valueStart_);
-  valueStart_ = valueEnd;
-  ++fieldsInRecord_;
-}
-
-void RecordReader::endRecord() {
-  if (records_.recordCount_ == 0) {
-    records_.fieldsPerRecord_ = fieldsInRecord_;
-  } else if (fieldsInRecord_ != records_.fieldsPerRecord_) {
+bool Splitter::endRecord(size_t fields) {
+  if (records_ == 0) {
+    fieldsPerRecord_ = fields;
+  } else if (fields != fieldsPerRecord_) {
     failure_ =
         "record on line " + std::to_string(recordLine_) + ": " + std::string(wrongFieldCount);
-    state_ = State::Failed;
-    return;
+    return false;
   }
-  ++records_.recordCount_;
-  state_ = State::RecordStart;
+  ++records_;
+  return true;
 }
 
-void RecordReader::fail(std::string_view base, uint64_t line, uint64_t column) {
+Field Splitter::fail(std::string_view base, uint64_t line, uint64_t column) {
   std::string position = "parse error on line " + std::to_string(line) + ", column " +
                          std::to_string(column) + ": " + std::string(base);
   if (line != recordLine_)
     position = "record on line " + std::to_string(recordLine_) + "; " + position;
   failure_ = std::move(position);
-  state_ = State::Failed;
+  return {nullptr, 0, Break::Failed};
 }
 
-// The quote that seemed to close the field is followed by something else.
-void RecordReader::failQuote() {
-  fail(quoteMisplaced, line_, columnOf(quoteOffset_));
+// The whole source, read into one buffer sized from its hint, after one spare
+// byte for the first field's length. Each read goes to one small buffer and is
+// copied on: pages that the system writes first cost a second fault when the
+// program first reads them on some virtual machines (measured: 400 ms against
+// 255 ms for 80 MB here), and the copy costs little anywhere.
+Result<ByteBuffer> readAll(ByteSource& source, std::optional<Failure>& readFailure) {
+  ByteBuffer bytes;
+  if (Status room = bytes.reserve(1 + source.sizeHint()); !room)
+    return room.failure();
+  bytes.data()[0] = static_cast<char>(Records::filler);
+  bytes.grow(1);
+  char buffer[scanReadSize];
+  for (;;) {
+    Result<size_t> count = source.read(buffer);
+    if (!count) {
+      readFailure = count.failure();
+      return bytes;
+    }
+    if (count.value() == 0)
+      return bytes;
+    if (Status room = bytes.reserve(bytes.size() + count.value()); !room)
+      return room.failure();
+    std::memcpy(bytes.data() + bytes.size(), buffer, count.value());
+    bytes.grow(count.value());
+  }
 }
 
-Result<Records> readRecords(std::string_view bytes) {
-  RecordReader reader;
-  reader.feed(bytes);
-  return reader.finish();
+} // namespace
+
+Result<Records> readRecords(ByteSource& source) {
+  std::optional<Failure> readFailure;
+  Result<ByteBuffer> bytes = readAll(source, readFailure);
+  if (!bytes)
+    return bytes.failure();
+  Splitter splitter(bytes.value(), !readFailure);
+  switch (splitter.run()) {
+  case Splitter::Outcome::Done:
+    return Records(std::move(bytes.value()), std::move(splitter.longLengths()), splitter.records(),
+                   splitter.fieldsPerRecord());
+  case Splitter::Outcome::Cut:
+    return std::move(*readFailure);
+  case Splitter::Outcome::Failed:
+    break;
+  }
+  return Failure{splitter.failure()};
 }

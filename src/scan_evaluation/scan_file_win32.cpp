@@ -13,6 +13,13 @@ class ScanFile final : public ByteSource {
 public:
   explicit ScanFile(HANDLE handle) : handle_(handle) {}
 
+  // Only a hint: the file is read to its end whatever its size was.
+  uint64_t sizeHint() override {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(handle_, &size) && size.QuadPart > 0 ? static_cast<uint64_t>(size.QuadPart)
+                                                              : 0;
+  }
+
   Result<size_t> read(std::span<char> buffer) override {
     DWORD count = 0;
     if (!ReadFile(handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {

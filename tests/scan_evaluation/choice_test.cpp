@@ -1,6 +1,5 @@
 #include "memory_source.h"
 #include "scan_evaluation/choice.h"
-#include "scan_evaluation/record_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -48,11 +47,16 @@ void expectChoice(const Result<AccessPoint>& chosen,
             std::bit_cast<uint64_t>(ap.Frequency));
 }
 
-Result<AccessPoint> chooseFrom(std::string_view scan) {
-  Result<Records> records = readRecords(scan);
+Result<AccessPoint> chooseFrom(ByteSource& source) {
+  Result<Records> records = readScan(source);
   if (!records)
     return records.failure();
   return chooseAccessPoint(records.value());
+}
+
+Result<AccessPoint> chooseFrom(std::string scan) {
+  MemorySource source(std::move(scan));
+  return chooseFrom(source);
 }
 
 const std::string noneFound = "no suitable 5G eduroam AP found";
@@ -128,14 +132,8 @@ TEST(Choice, LineFeedAndCarriageReturnLineFeedFilesChooseAlike) {
   expectChoice(chooseFrom(crlf), Expected{"Eduroam", "A2", -50, 5.745});
 }
 
-Result<AccessPoint> chooseFrom(ByteSource& source) {
-  Result<Records> records = readScan(source);
-  if (!records)
-    return records.failure();
-  return chooseAccessPoint(records.value());
-}
-
-TEST(ReadScan, ReadsThroughOneBufferOf4096Bytes) {
+// However the file's bytes arrive and whatever its size hint says.
+TEST(ReadScan, ReadsThroughReadsOf4096Bytes) {
   std::string scan = header;
   for (int i = 0; i < 300; ++i) {
     std::string bssid = "B";
@@ -144,10 +142,14 @@ TEST(ReadScan, ReadsThroughOneBufferOf4096Bytes) {
   }
   ASSERT_GT(scan.size(), 3 * scanReadSize);
   for (size_t pieceSize : {size_t{1}, size_t{7}, scanReadSize}) {
-    MemorySource source(scan, pieceSize);
-    expectChoice(chooseFrom(source), Expected{"eduroam", "B49", -50, 5.18});
-    EXPECT_TRUE(std::all_of(source.requests.begin(), source.requests.end(),
-                            [](size_t size) { return size == scanReadSize; }));
+    for (uint64_t hint : {uint64_t{0}, uint64_t{100}, uint64_t{scan.size()}, uint64_t{1} << 24}) {
+      SCOPED_TRACE(testing::Message() << "pieces of " << pieceSize << ", hint " << hint);
+      MemorySource source(scan, pieceSize);
+      source.hint = hint;
+      expectChoice(chooseFrom(source), Expected{"eduroam", "B49", -50, 5.18});
+      EXPECT_TRUE(std::all_of(source.requests.begin(), source.requests.end(),
+                              [](size_t size) { return size == scanReadSize; }));
+    }
   }
 }
 
@@ -168,14 +170,6 @@ TEST(ReadScan, FailuresComeWithTheReadingPrefix) {
     MemorySource source(c.scan, 5, readFailure);
     expectChoice(chooseFrom(source), c.expected);
   }
-}
-
-TEST(ReadScan, ReadingStopsAtTheFirstFailure) {
-  std::string scan = header + "x\"" + std::string(10 * scanReadSize, 'x');
-  MemorySource source(scan, scanReadSize);
-  expectChoice(chooseFrom(source),
-               "error reading CSV: parse error on line 2, column 2: bare \" in non-quoted-field");
-  EXPECT_EQ(source.requests.size(), 1u);
 }
 
 TEST(ReadScan, AFieldCountFailureFailsTheWholeRead) {

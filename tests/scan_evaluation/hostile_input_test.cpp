@@ -1,5 +1,5 @@
 // Scan files built to hurt: each reaches its verdict, and records that were
-// read hold at most half as much again as the file.
+// read hold the file's bytes and little more.
 #include "memory_source.h"
 #include "scan_evaluation/choice.h"
 
@@ -23,7 +23,9 @@ std::string verdictOn(std::string scan) {
   Result<Records> records = readScan(source);
   if (!records)
     return records.failure().text;
-  EXPECT_LE(records.value().memoryBytes(), fileSize + fileSize / 2);
+  // The read room after the bytes, and a length of eight bytes for each field
+  // of 254 bytes or more.
+  EXPECT_LE(records.value().memoryBytes(), fileSize + fileSize / 16 + 2 * scanReadSize);
   Result<AccessPoint> chosen = chooseAccessPoint(records.value());
   if (!chosen)
     return chosen.failure().text;

@@ -1,7 +1,7 @@
 // A scan in memory, served as the scan file serves it, for the tests.
 #pragma once
 
-#include "scan_evaluation/choice.h"
+#include "scan_evaluation/record_reader.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,11 +9,16 @@
 #include <vector>
 
 // Serves a scan in pieces no larger than `pieceSize`, then the end or a read
-// failure; keeps the buffer sizes it was asked to fill.
+// failure; keeps the buffer sizes it was asked to fill. Its size hint is the
+// scan's size unless a test sets another.
 class MemorySource : public ByteSource {
 public:
-  MemorySource(std::string bytes, size_t pieceSize, std::optional<std::string> failure = {})
-      : bytes_(std::move(bytes)), pieceSize_(pieceSize), failure_(std::move(failure)) {}
+  explicit MemorySource(std::string bytes, size_t pieceSize = scanReadSize,
+                        std::optional<std::string> failure = {})
+      : hint(bytes.size()), bytes_(std::move(bytes)), pieceSize_(pieceSize),
+        failure_(std::move(failure)) {}
+
+  uint64_t sizeHint() override { return hint; }
 
   Result<size_t> read(std::span<char> buffer) override {
     requests.push_back(buffer.size());
@@ -25,6 +30,7 @@ public:
     return count;
   }
 
+  uint64_t hint;
   std::vector<size_t> requests;
 
 private:
@@ -33,3 +39,13 @@ private:
   size_t position_ = 0;
   std::optional<std::string> failure_;
 };
+
+// Every field of every record, read as the choice reads them.
+inline std::vector<std::vector<std::string>> rowsOf(const Records& records) {
+  std::vector<std::vector<std::string>> rows(records.size());
+  Records::Cursor cursor(records);
+  for (auto& row : rows)
+    for (size_t i = 0; i < records.fieldsPerRecord(); ++i)
+      row.emplace_back(cursor.next());
+  return rows;
+}

@@ -1,3 +1,4 @@
+#include "memory_source.h"
 #include "scan_evaluation/record_reader.h"
 
 #include <gtest/gtest.h>
@@ -31,37 +32,40 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 Outcome outcomeOf(const Result<Records>& result) {
   if (!result)
     return {{}, result.failure().text};
-  const Records& records = result.value();
-  Outcome outcome;
-  for (size_t i = 0; i < records.size(); ++i) {
-    outcome.rows.emplace_back();
-    for (size_t j = 0; j < records.fieldCount(i); ++j)
-      outcome.rows.back().emplace_back(records.field(i, j));
-  }
-  return outcome;
+  return {rowsOf(result.value()), {}};
 }
 
-Outcome readInPieces(std::string_view bytes, const std::vector<size_t>& cuts) {
-  RecordReader reader;
-  size_t start = 0;
-  for (size_t cut : cuts) {
-    reader.feed(bytes.substr(start, cut - start));
-    start = cut;
-  }
-  reader.feed(bytes.substr(start));
-  return outcomeOf(reader.finish());
+Outcome read(MemorySource source) {
+  return outcomeOf(readRecords(source));
 }
 
-// Reads `bytes` whole, byte by byte, and cut in two at every place, with an
-// empty piece at the cut; all must agree.
+const std::string readFailure = "read wifi_networks.csv: The device is not ready.";
+
+// The first `count` bytes, then a read failure.
+Outcome readCut(std::string_view bytes, size_t count) {
+  return read(MemorySource(std::string(bytes.substr(0, count)), scanReadSize, readFailure));
+}
+
+Outcome failure(std::string text) {
+  return {{}, std::move(text)};
+}
+
+// Reads `bytes` whole, also byte by byte and without a size hint, which must
+// not matter; and cut by a read failure after every number of bytes: from
+// some cut on, the whole read's failure, and the read failure before that.
 Outcome readEveryWay(std::string_view bytes) {
-  Outcome whole = outcomeOf(readRecords(bytes));
-  std::vector<size_t> everyByte;
-  for (size_t i = 1; i < bytes.size(); ++i)
-    everyByte.push_back(i);
-  EXPECT_EQ(readInPieces(bytes, everyByte), whole) << "byte by byte";
-  for (size_t cut = 0; cut <= bytes.size(); ++cut)
-    EXPECT_EQ(readInPieces(bytes, {cut, cut}), whole) << "cut at " << cut;
+  Outcome whole = read(MemorySource(std::string(bytes)));
+  EXPECT_EQ(read(MemorySource(std::string(bytes), 1)), whole) << "byte by byte";
+  MemorySource noHint{std::string(bytes)};
+  noHint.hint = 0;
+  EXPECT_EQ(read(std::move(noHint)), whole) << "no size hint";
+  bool failed = false;
+  for (size_t count = 0; count <= bytes.size(); ++count) {
+    Outcome cut = readCut(bytes, count);
+    failed = failed || cut != failure(readFailure);
+    EXPECT_EQ(cut, failed && !whole.failure.empty() ? failure(whole.failure) : failure(readFailure))
+        << "read failure after " << count << " bytes";
+  }
   return whole;
 }
 
@@ -78,9 +82,6 @@ void expectReads(const std::vector<ReaderCase>& cases) {
   }
 }
 
-Outcome failure(std::string text) {
-  return {{}, std::move(text)};
-}
 Outcome rows(Rows values) {
   return {std::move(values), {}};
 }
@@ -221,28 +222,61 @@ TEST(RecordReader, FieldCountFailure) {
   });
 }
 
-TEST(Records, LongFieldsAndManyFieldsReadBackInPlaceAndInOrder) {
-  // Lengths around the one-byte limit and far past it, and records of more
-  // fields than lie between two checkpoints.
-  const size_t lengths[] = {0, 1, 254, 255, 256, 70000, 3, 255, 511};
+// Where the read failure cuts the file decides which failure is reported.
+TEST(RecordReader, ReadFailureAfterSomeBytes) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t count;
+    std::string expected;
+  } cases[] = {
+      {"a failure in the bytes before it wins", "a,b\nc\"d,e\n", 7,
+       "parse error on line 2, column 2: " + bareQuote},
+      {"a record completed before it is held to the field count", "a,b\nc\nd\n", 6,
+       "record on line 2: wrong number of fields"},
+      {"the record it cuts is not", "a,b\nc\nd\n", 5, readFailure},
+      {"nor after a carriage return, which may begin a pair", "a,b\nc\r\nd\n", 6, readFailure},
+      {"a pair ends the record", "a,b\nc\r\nd\n", 7, "record on line 2: wrong number of fields"},
+      {"a quote just read may be doubled", "\"a\"x,b\n", 3, readFailure},
+      {"what follows a closing quote decides", "\"a\"x,b\n", 4,
+       "parse error on line 1, column 3: " + quoteMisplaced},
+      {"a quoted field still open is not a failure", "a\n\"bc", 6, readFailure},
+      {"after a complete file", "a,b\nc,d\n", 8, readFailure},
+      {"before any byte", "a", 0, readFailure},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(readCut(c.bytes, c.count), failure(c.expected)) << c.name;
+}
+
+// Lengths around the one-byte limit and far past it, quoted and not, with
+// quotes and line ends dropped from quoted values.
+TEST(Records, ValuesOfEveryLengthReadBackInOrder) {
+  const size_t lengths[] = {0, 1, 253, 254, 255, 256, 70000, 3, 511};
   Rows expected;
   std::string file;
   for (size_t record = 0; record < 3; ++record) {
     expected.emplace_back();
     for (size_t field = 0; field < 150; ++field) {
       size_t length = lengths[(record * 150 + field) % std::size(lengths)];
-      expected.back().push_back(std::string(length, static_cast<char>('a' + field % 26)));
-      file += (field == 0 ? "" : ",") + expected.back().back();
+      std::string value(length, static_cast<char>('a' + field % 26));
+      file += field == 0 ? "" : ",";
+      if (field % 3 == 1 && length >= 2) {
+        value[length / 2] = '"';
+        value[length - 1] = '\n';
+        std::string written = value.substr(0, length / 2) + "\"\"" +
+                              value.substr(length / 2 + 1, length - 2 - length / 2) + "\r\n";
+        file += "\"" + written + "\"";
+      } else {
+        file += value;
+      }
+      expected.back().push_back(value);
     }
     file += "\r\n";
   }
-  Result<Records> records = readRecords(file);
+  MemorySource source(file);
+  Result<Records> records = readRecords(source);
   ASSERT_TRUE(records.ok()) << records.failure().text;
-  EXPECT_EQ(outcomeOf(records), rows(expected));
-  Records::Cursor cursor(records.value());
-  for (const auto& row : expected)
-    for (const auto& field : row)
-      ASSERT_EQ(cursor.next(), field);
+  EXPECT_EQ(rowsOf(records.value()), expected);
 }
 
 } // namespace

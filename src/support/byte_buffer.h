@@ -1,0 +1,54 @@
+// A byte buffer for a file read whole, that grows at its end without copying
+// what it holds where the platform allows it.
+#pragma once
+
+#include "support/result.h"
+
+#include <cstddef>
+#include <utility>
+
+// On Windows the heap grows a large block it cannot extend by allocating a
+// new one and copying, so both copies would be alive at the peak. There the
+// buffer reserves address space well past what it is first asked for and
+// commits memory as it fills; it moves (once, by copying) only when it
+// outgrows that reservation. Elsewhere it grows with realloc.
+class ByteBuffer {
+public:
+  ByteBuffer() = default;
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+  ByteBuffer(ByteBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)), reserved_(std::exchange(other.reserved_, 0)) {
+  }
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(reserved_, other.reserved_);
+    return *this;
+  }
+  ~ByteBuffer() { release(); }
+
+  // Makes room for `capacity` bytes in all; the bytes held stay. The first
+  // call sizes the buffer, so it should be given the expected final size.
+  Status reserve(size_t capacity);
+
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+  // The memory held, slack included.
+  size_t capacity() const { return capacity_; }
+
+  // The next `count` bytes after size(), written through data() + size(),
+  // now belong to the buffer; they must lie within capacity().
+  void grow(size_t count) { size_ += count; }
+
+private:
+  void release();
+
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0; // on Windows, committed
+  size_t reserved_ = 0; // on Windows, the address space reserved
+};
