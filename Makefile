@@ -34,16 +34,13 @@ demo: deps-win
 	cmake --build build/win64 --target eduroam5g wifiinfoview
 	scripts/demo build/win64
 
-# The scan choice's benchmark: an optimised native tree, scan files of 1 000,
-# 100 000 and 1 000 000 rows generated into it, then the runs.
-BENCH_ROWS := 1000 100000 1000000
-bench: deps-host
-	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_BUILD_TYPE=Release -DEDUROAM_BENCHMARKS=ON -DBUILD_TESTING=OFF
-	cmake --build build/bench --target generate_scan choice_benchmark
-	for rows in $(BENCH_ROWS); do \
-	  build/bench/bench/generate_scan $$rows 1 build/bench/scan-$$rows.csv || exit 1; done
-	build/bench/bench/choice_benchmark $(BENCH_ROWS:%=build/bench/scan-%.csv)
+# The scan choice's benchmark (scripts/bench): an optimised native tree with
+# scan files of 1 000, 100 000 and 1 000 000 rows, then the Windows build's
+# choice under Wine, and a summary of both. Google Benchmark's flags go in
+# BENCH_FLAGS, e.g. make bench BENCH_FLAGS=--benchmark_repetitions=5
+BENCH_FLAGS ?=
+bench: deps-host deps-win
+	scripts/bench $(BENCH_FLAGS)
 
 # A longer fuzz run of the record reader (make test runs it for 50 s):
 # make fuzz FUZZ_SECONDS=3600. The corpus it grows stays in build/fuzz-corpus.

@@ -29,7 +29,6 @@ Result<AccessPoint> chooseAccessPoint(const Records& records) {
       field = cursor.next();
     for (size_t i = fieldsRead; i < fieldCount; ++i)
       cursor.next();
-    cursor.prefetch(1024);
     if (!isEduroamName(fields[nameField]))
       continue;
     std::optional<int64_t> rssi = parseSignal(fields[signalField]);

@@ -50,12 +50,11 @@ uint64_t stopMask(const char* block, const char* end) {
 // may change behind the place it is asked about, not ahead of it.
 class StopFinder {
 public:
-  StopFinder(const char* begin, const char* end)
-      : block_(begin), end_(end), mask_(stopMask(begin, end)) {}
+  StopFinder(char* begin, char* end) : block_(begin), end_(end), mask_(stopMask(begin, end)) {}
 
   // The first stop at or after `from`, or the end. `from` never goes back.
   // Always inlined: it is called for every field.
-  [[gnu::always_inline]] const char* next(const char* from) {
+  [[gnu::always_inline]] char* next(char* from) {
     if (from - block_ >= 64) {
       block_ = from;
       mask_ = stopMask(block_, end_);
@@ -71,8 +70,8 @@ public:
   }
 
 private:
-  const char* block_;
-  const char* end_;
+  char* block_;
+  char* end_;
   uint64_t mask_; // the stops of the 64 bytes from block_
 };
 
@@ -121,15 +120,15 @@ private:
   Field quoted();
   Field fileEndsInQuotedField(const char* last);
   Break breakAt(const char* at) const;
-  void pass(Break kind, const char* at);
-  void pastLineEnd(const char* at);
+  void pass(Break kind, char* at);
+  void pastLineEnd(char* at);
   bool emit(const Field& field);
   bool endRecord(size_t fields);
   Field fail(std::string_view base, uint64_t line, uint64_t column);
   uint64_t columnOf(const char* at) const { return static_cast<uint64_t>(at - lineStart_) + 1; }
 
   const bool fileEnds_;
-  const char* const end_;
+  char* const end_;
   char* p_;        // the next byte to read
   char* valueEnd_; // of the last value given a length
   StopFinder stops_;
@@ -178,7 +177,7 @@ Splitter::Outcome Splitter::run() {
 // Runs up to the next comma, line end or end; a quote in it is a failure.
 Field Splitter::unquoted() {
   char* value = p_;
-  const char* at = value;
+  char* at = value;
   for (;;) {
     at = stops_.next(at);
     Break next = breakAt(at);
@@ -198,8 +197,8 @@ Field Splitter::unquoted() {
 Field Splitter::quoted() {
   char* const value = p_ + 1;
   char* out = value;
-  const char* run = value; // data not yet moved down
-  const char* at = value;
+  char* run = value; // data not yet moved down
+  char* at = value;
   for (;;) {
     at = stops_.next(at);
     if (at != end_ && *at == ',') {
@@ -270,18 +269,18 @@ Break Splitter::breakAt(const char* at) const {
 }
 
 // Moves past the comma or line end at `at`.
-void Splitter::pass(Break kind, const char* at) {
+void Splitter::pass(Break kind, char* at) {
   if (kind == Break::Comma)
-    p_ = const_cast<char*>(at) + 1;
+    p_ = at + 1;
   else if (kind == Break::LineEnd)
     pastLineEnd(at);
 }
 
 // A pair counts as one byte, at its carriage return.
-void Splitter::pastLineEnd(const char* at) {
+void Splitter::pastLineEnd(char* at) {
   lastLineEndColumn_ = columnOf(at);
   ++line_;
-  p_ = const_cast<char*>(at) + (*at == '\r' ? 2 : 1);
+  p_ = at + (*at == '\r' ? 2 : 1);
   lineStart_ = p_;
 }
 

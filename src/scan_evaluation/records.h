@@ -2,15 +2,15 @@
 // left where it stands in the file (compacted in place where quotes or line
 // ends inside a quoted field are dropped from it), with its length in the byte
 // just before it, the byte of a separator or opening quote. So the records
-// take the file's memory and no more, whatever the file's shape.
+// take the file's memory and little more, whatever the file's shape.
 #pragma once
 
 #include "support/byte_buffer.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 class Records {
 public:
@@ -34,8 +34,7 @@ public:
   class Cursor {
   public:
     explicit Cursor(const Records& records)
-        : at_(records.bytes_.data()), end_(at_ + records.bytes_.size()),
-          longLength_(records.longLengths_.data()) {}
+        : at_(records.bytes_.data()), longLength_(records.longLengths_.data()) {}
 
     // The next field; there must be one.
     std::string_view next() {
@@ -52,15 +51,8 @@ public:
       return value;
     }
 
-    // Asks the processor early for the bytes `distance` on: a walk that looks
-    // at a few fields of each record would otherwise wait on memory for them.
-    void prefetch(size_t distance) const {
-      __builtin_prefetch(at_ + std::min<size_t>(distance, static_cast<size_t>(end_ - at_)));
-    }
-
   private:
     const char* at_;
-    const char* end_;
     const char* longLength_;
   };
 
