@@ -128,8 +128,20 @@ template <bool keep> Run readFile(const std::string& path) {
   return {{}, kept.capacity()};
 }
 
+// With `reuseMemory`, the heap keeps its pages between runs, so the runs show
+// the code's own time without the cost of fresh memory.
+// Every run allocates as the first run of a fresh process does: glibc would
+// otherwise raise its mmap threshold when the first run frees its records,
+// and later runs would reuse heap pages already faulted in.
+constexpr int freshThreshold = 128 * 1024;
+
 void fileBenchmark(benchmark::State& state, Run (*job)(const std::string&), const std::string& path,
-                   double fileBytes) {
+                   double fileBytes, bool reuseMemory) {
+  if (reuseMemory) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    (void)job(path);
+  }
   bool peakKnown = resetPeakResidentSize();
   long peakAddedKilobytes = 0;
   size_t keptBytes = 0;
@@ -154,15 +166,17 @@ void fileBenchmark(benchmark::State& state, Run (*job)(const std::string&), cons
     state.counters["peak_rss_MB"] = static_cast<double>(peakAddedKilobytes) * 1024 / 1e6;
     state.counters["peak_rss_ratio"] = static_cast<double>(peakAddedKilobytes) * 1024 / fileBytes;
   }
+  if (reuseMemory) {
+    mallopt(M_MMAP_THRESHOLD, freshThreshold);
+    mallopt(M_TRIM_THRESHOLD, freshThreshold);
+    malloc_trim(0);
+  }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  // Every run allocates as the first run of a fresh process does: glibc would
-  // otherwise raise its mmap threshold when the first run frees its records,
-  // and later runs would reuse heap pages already faulted in.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_MMAP_THRESHOLD, freshThreshold);
   benchmark::Initialize(&argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: choice_benchmark [benchmark flags] SCAN_FILE...\n");
@@ -177,12 +191,17 @@ int main(int argc, char** argv) {
     }
     double fileBytes = static_cast<double>(status.st_size);
     std::string file = path.substr(path.find_last_of('/') + 1);
-    const std::pair<const char*, Run (*)(const std::string&)> jobs[] = {
-        {"choice/", chooseFromFile},
-        {"limit_read/", readFile<false>},
-        {"limit_read_keep/", readFile<true>}};
-    for (auto [prefix, job] : jobs)
-      benchmark::RegisterBenchmark((prefix + file).c_str(), fileBenchmark, job, path, fileBytes)
+    const struct {
+      const char* prefix;
+      Run (*job)(const std::string&);
+      bool reuseMemory;
+    } jobs[] = {{"choice/", chooseFromFile, false},
+                {"choice_reused_memory/", chooseFromFile, true},
+                {"limit_read/", readFile<false>, false},
+                {"limit_read_keep/", readFile<true>, false}};
+    for (const auto& job : jobs)
+      benchmark::RegisterBenchmark((job.prefix + file).c_str(), fileBenchmark, job.job, path,
+                                   fileBytes, job.reuseMemory)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
   }

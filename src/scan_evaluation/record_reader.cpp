@@ -123,8 +123,9 @@ private:
   void pass(Break kind, char* at);
   void pastLineEnd(char* at);
   bool emit(const Field& field);
+  [[gnu::cold]] bool addLongLength(uint64_t size);
   bool endRecord(size_t fields);
-  Field fail(std::string_view base, uint64_t line, uint64_t column);
+  [[gnu::cold]] Field fail(std::string_view base, uint64_t line, uint64_t column);
   uint64_t columnOf(const char* at) const { return static_cast<uint64_t>(at - lineStart_) + 1; }
 
   const bool fileEnds_;
@@ -294,7 +295,10 @@ bool Splitter::emit(const Field& field) {
     return true;
   }
   *slot = static_cast<char>(Records::longLength);
-  uint64_t size = field.size;
+  return addLongLength(field.size);
+}
+
+bool Splitter::addLongLength(uint64_t size) {
   if (Status room = longLengths_.reserve(longLengths_.size() + sizeof size); !room) {
     failure_ = room.failure().text;
     return false;

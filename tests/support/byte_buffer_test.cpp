@@ -52,7 +52,19 @@ TEST(ByteBuffer, GrowsKeepingItsBytes) {
   EXPECT_EQ(buffer.capacity(), 0u);
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+// On Windows a buffer that grows well past its first size stays where it is:
+// nothing is copied, and no second copy is alive at the peak.
+TEST(ByteBuffer, GrowsInPlaceOnWindows) {
+  ByteBuffer buffer;
+  ASSERT_TRUE(buffer.reserve(1 << 20).ok());
+  const char* first = buffer.data();
+  while (buffer.size() < (size_t{100} << 20))
+    append(buffer, 1 << 20);
+  EXPECT_EQ(buffer.data(), first);
+  expectPattern(buffer);
+}
+#else
 // Under Wine a huge reservation costs real memory (a byte for each page), so
 // this runs natively only.
 TEST(ByteBuffer, RunningOutOfMemoryIsAFailure) {
