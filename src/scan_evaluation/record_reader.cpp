@@ -2,12 +2,10 @@
 
 #include <bit>
 #include <cstring>
+#include <emmintrin.h>
 #include <optional>
 #include <string>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -16,8 +14,8 @@ constexpr std::string_view quoteMisplaced = "extraneous or missing \" in quoted-
 constexpr std::string_view wrongFieldCount = "wrong number of fields";
 
 // One bit for each of the 64 bytes from `block` that means something to the
-// reader (none past `end`). With SSE2, which every x86-64 processor has,
-// sixteen bytes are compared at a time.
+// reader (none past `end`), sixteen bytes compared at a time with SSE2, which
+// every x86-64 processor has.
 uint64_t stopMask(const char* block, const char* end) {
   if (end - block < 64) {
     char padded[64] = {}; // NUL is no stop
@@ -27,7 +25,6 @@ uint64_t stopMask(const char* block, const char* end) {
     return stopMask(padded, padded + 64) & ((uint64_t{1} << size) - 1);
   }
   uint64_t mask = 0;
-#if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
     __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
@@ -36,12 +33,6 @@ uint64_t stopMask(const char* block, const char* end) {
                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
     mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(found))} << (16 * part);
   }
-#else
-  for (int i = 0; i < 64; ++i) {
-    char c = block[i];
-    mask |= uint64_t{c == ',' || c == '"' || c == '\r' || c == '\n'} << i;
-  }
-#endif
   return mask;
 }
 
