@@ -272,8 +272,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkCuts(bytes, whole);
 
   if (read) {
-    // The read room after the bytes, and eight bytes for each field of 254
-    // bytes or more, in a list grown by half.
+    // A spare byte, and eight bytes for the length of each field of 254 bytes
+    // or more, in a list grown by half.
     check(read.value().memoryBytes() <= size + size / 16 + 2 * scanReadSize,
           "records hold the file's bytes and little more");
     check(readWhole(writeRecords(whole)) == whole, "records written back read the same");

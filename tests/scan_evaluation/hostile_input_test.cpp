@@ -23,8 +23,8 @@ std::string verdictOn(std::string scan) {
   Result<Records> records = readScan(source);
   if (!records)
     return records.failure().text;
-  // The read room after the bytes, and a length of eight bytes for each field
-  // of 254 bytes or more.
+  // A spare byte, whole pages on Windows, and eight bytes for the length of
+  // each field of 254 bytes or more.
   EXPECT_LE(records.value().memoryBytes(), fileSize + fileSize / 16 + 2 * scanReadSize);
   Result<AccessPoint> chosen = chooseAccessPoint(records.value());
   if (!chosen)
