@@ -1,11 +1,15 @@
 #include "scan_evaluation/record_reader.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
 #include <optional>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -13,9 +17,12 @@ constexpr std::string_view bareQuote = "bare \" in non-quoted-field";
 constexpr std::string_view quoteMisplaced = "extraneous or missing \" in quoted-field";
 constexpr std::string_view wrongFieldCount = "wrong number of fields";
 
-// One bit for each of the 64 bytes from `block` that means something to the
-// reader (none past `end`), sixteen bytes compared at a time with SSE2, which
-// every x86-64 processor has.
+// The bytes that mean something to the reader.
+constexpr char stops[] = {',', '"', '\r', '\n'};
+
+// One bit for each of the 64 bytes from `block` that is a stop (none past
+// `end`); with SSE2, which every x86-64 processor has, sixteen bytes are
+// compared at a time.
 uint64_t stopMask(const char* block, const char* end) {
   if (end - block < 64) {
     char padded[64] = {}; // NUL is no stop
@@ -25,14 +32,19 @@ uint64_t stopMask(const char* block, const char* end) {
     return stopMask(padded, padded + 64) & ((uint64_t{1} << size) - 1);
   }
   uint64_t mask = 0;
+#if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
-                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
-                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    __m128i found = _mm_setzero_si128();
+    for (char stop : stops)
+      found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(stop)));
     mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(found))} << (16 * part);
   }
+#else
+  for (int i = 0; i < 64; ++i)
+    for (char stop : stops)
+      mask |= uint64_t{block[i] == stop} << i;
+#endif
   return mask;
 }
 
@@ -109,7 +121,7 @@ public:
 private:
   Field unquoted();
   Field quoted();
-  Field fileEndsInQuotedField(const char* last);
+  Field fileEndsInQuotedField(const char* pastLast);
   Break breakAt(const char* at) const;
   void pass(Break kind, char* at);
   void pastLineEnd(char* at);
@@ -232,12 +244,12 @@ Field Splitter::quoted() {
 }
 
 // Reported just past the last byte that counts, on that byte's line.
-Field Splitter::fileEndsInQuotedField(const char* last) {
+Field Splitter::fileEndsInQuotedField(const char* pastLast) {
   if (!fileEnds_)
     return {nullptr, 0, Break::Cut};
-  if (last == lineStart_)
+  if (pastLast == lineStart_)
     return fail(quoteMisplaced, line_ - 1, lastLineEndColumn_ + 1);
-  return fail(quoteMisplaced, line_, columnOf(last));
+  return fail(quoteMisplaced, line_, columnOf(pastLast));
 }
 
 // A line ends at a line feed or a carriage return and line feed pair; any
@@ -324,11 +336,15 @@ Field Splitter::fail(std::string_view base, uint64_t line, uint64_t column) {
 // byte for the first field's length. Each read goes to one small buffer and is
 // copied on: pages that the system writes first cost a second fault when the
 // program first reads them on some virtual machines (measured: 400 ms against
-// 255 ms for 80 MB here), and the copy costs little anywhere.
+// 255 ms for 80 MB here), and the copy costs little anywhere. Running out of
+// memory ends reading as a failed read does.
 Result<ByteBuffer> readAll(ByteSource& source, std::optional<Failure>& readFailure) {
   ByteBuffer bytes;
-  if (Status room = bytes.reserve(1 + source.sizeHint()); !room)
-    return room.failure();
+  // Only a hint: without memory for it, the buffer starts small.
+  uint64_t hint = std::min<uint64_t>(source.sizeHint(), SIZE_MAX / 2);
+  if (!bytes.reserve(1 + static_cast<size_t>(hint)))
+    if (Status room = bytes.reserve(1 + scanReadSize); !room)
+      return room.failure();
   bytes.data()[0] = static_cast<char>(Records::filler);
   bytes.grow(1);
   char buffer[scanReadSize];
@@ -340,8 +356,10 @@ Result<ByteBuffer> readAll(ByteSource& source, std::optional<Failure>& readFailu
     }
     if (count.value() == 0)
       return bytes;
-    if (Status room = bytes.reserve(bytes.size() + count.value()); !room)
-      return room.failure();
+    if (Status room = bytes.reserve(bytes.size() + count.value()); !room) {
+      readFailure = room.failure();
+      return bytes;
+    }
     std::memcpy(bytes.data() + bytes.size(), buffer, count.value());
     bytes.grow(count.value());
   }

@@ -27,6 +27,6 @@ public:
 inline constexpr size_t scanReadSize = 4096;
 
 // Reads the whole of `source` into memory, then splits it into records: the
-// records, or the first failure in the bytes. When a read fails, the failure
-// in the bytes read before it still comes first; else the read failure.
+// records, or the first failure in the bytes. When a read fails, or memory
+// runs out, a failure in the bytes read before it still comes first.
 Result<Records> readRecords(ByteSource& source);

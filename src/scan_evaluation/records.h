@@ -1,8 +1,9 @@
 // The scan file's records in memory: the file's own bytes, each field's value
 // left where it stands in the file (compacted in place where quotes or line
 // ends inside a quoted field are dropped from it), with its length in the byte
-// just before it, the byte of a separator or opening quote. So the records
-// take the file's memory and little more, whatever the file's shape.
+// just before it: a comma or line end, an opening quote, or a spare byte
+// before the file. So the records take the file's memory and little more,
+// whatever the file's shape.
 #pragma once
 
 #include "support/byte_buffer.h"

@@ -8,9 +8,12 @@
 namespace {
 
 constexpr size_t pageSize = 4096;
-// Address space is cheap on x86-64, but not free under Wine, which keeps a
-// byte per reserved page: reserve a margin, not a lot.
+// Reservations are twice what is asked for, at least this much. Address
+// space is cheap on x86-64, but not free under Wine, which keeps a byte per
+// reserved page, so there is no more margin than that.
 constexpr size_t reserveMargin = size_t{64} << 20;
+// More than the user address space of x86-64 Windows (128 TiB).
+constexpr size_t beyondAddressSpace = size_t{1} << 47;
 
 size_t roundUp(size_t size, size_t unit) {
   return (size + unit - 1) / unit * unit;
@@ -27,6 +30,8 @@ Status ByteBuffer::reserve(size_t capacity) {
   if (capacity <= capacity_)
     return {};
   if (capacity > reserved_) {
+    if (capacity >= beyondAddressSpace)
+      return platformFailure("VirtualAlloc", ERROR_NOT_ENOUGH_MEMORY);
     // Twice what is asked for, so a hint that fell short still fits.
     size_t reserved = roundUp(std::max(capacity, reserveMargin) * 2, size_t{64} << 10);
     void* moved = VirtualAlloc(nullptr, reserved, MEM_RESERVE, PAGE_NOACCESS);

@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+// Lets a failed allocation come back as a null pointer under AddressSanitizer
+// too, as it does without it.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 
 // The scan as the outside tool writes it: nine fields, the four read ones at
@@ -142,7 +150,9 @@ TEST(ReadScan, ReadsThroughReadsOf4096Bytes) {
   }
   ASSERT_GT(scan.size(), 3 * scanReadSize);
   for (size_t pieceSize : {size_t{1}, size_t{7}, scanReadSize}) {
-    for (uint64_t hint : {uint64_t{0}, uint64_t{100}, uint64_t{scan.size()}, uint64_t{1} << 24}) {
+    // Too small, right, too large, and more than any memory holds.
+    for (uint64_t hint : {uint64_t{0}, uint64_t{100}, uint64_t{scan.size()}, uint64_t{1} << 24,
+                          uint64_t{1} << 62, UINT64_MAX}) {
       SCOPED_TRACE(testing::Message() << "pieces of " << pieceSize << ", hint " << hint);
       MemorySource source(scan, pieceSize);
       source.hint = hint;
