@@ -14,6 +14,7 @@
 //     lower-casing, the signal with std::from_chars, and a frequency in
 //     decimal or hexadecimal form with the C library's strtod, which glibc
 //     rounds correctly.
+#include "memory_source.h"
 #include "scan_evaluation/choice.h"
 #include "scan_evaluation/field_tests.h"
 #include "scan_evaluation/record_reader.h"
@@ -27,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,64 +46,15 @@ void check(bool holds, const char* property, std::string_view detail = {}) {
     propertyFailed(property, detail);
 }
 
-// What a read gave, comparable: every field with its record, or the failure.
-struct Outcome {
-  std::vector<std::vector<std::string>> rows;
-  std::string failure;
-  bool operator==(const Outcome&) const = default;
-};
-
-// Serves the bytes in pieces of the sizes `pieceSize` gives for each position
-// (at least one byte), then the end or a read failure.
-class MemorySource final : public ByteSource {
-public:
-  MemorySource(std::string_view bytes, uint64_t hint, std::function<size_t(size_t)> pieceSize = {},
-               const char* failure = nullptr)
-      : bytes_(bytes), hint_(hint), pieceSize_(std::move(pieceSize)), failure_(failure) {}
-
-  uint64_t sizeHint() override { return hint_; }
-
-  Result<size_t> read(std::span<char> buffer) override {
-    if (bytes_.empty() && failure_ != nullptr)
-      return Failure{failure_};
-    size_t count = std::min(buffer.size(), bytes_.size());
-    if (pieceSize_ && count != 0)
-      count = std::clamp<size_t>(pieceSize_(position_), 1, count);
-    std::copy_n(bytes_.data(), count, buffer.data());
-    bytes_.remove_prefix(count);
-    position_ += count;
-    return count;
-  }
-
-private:
-  std::string_view bytes_;
-  uint64_t hint_;
-  std::function<size_t(size_t)> pieceSize_;
-  const char* failure_;
-  size_t position_ = 0;
-};
-
-Outcome outcomeOf(const Result<Records>& result) {
-  if (!result)
-    return {{}, result.failure().text};
-  const Records& records = result.value();
-  Outcome outcome{std::vector<std::vector<std::string>>(records.size()), {}};
-  Records::Cursor cursor(records);
-  for (auto& row : outcome.rows)
-    for (size_t i = 0; i < records.fieldsPerRecord(); ++i)
-      row.emplace_back(cursor.next());
-  return outcome;
-}
-
 Outcome readWhole(std::string_view bytes) {
-  MemorySource source(bytes, bytes.size());
+  MemorySource source{std::string(bytes)};
   return outcomeOf(readRecords(source));
 }
 
 constexpr const char* readFailure = "read wifi_networks.csv: The device is not ready.";
 
 Outcome readCut(std::string_view bytes, size_t count) {
-  MemorySource source(bytes.substr(0, count), count, {}, readFailure);
+  MemorySource source(std::string(bytes.substr(0, count)), scanReadSize, readFailure);
   return outcomeOf(readRecords(source));
 }
 
@@ -262,12 +213,15 @@ void checkFieldTests(std::string_view field) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  MemorySource source(bytes, size);
+  MemorySource source{std::string(bytes)};
   Result<Records> read = readRecords(source);
   Outcome whole = outcomeOf(read);
-  MemorySource inPieces(bytes, 0, [&](size_t at) { return static_cast<size_t>(data[at] % 19); });
+  MemorySource inPieces{std::string(bytes)};
+  inPieces.hint = 0;
+  inPieces.pieceSizeAt = [&](size_t at) { return static_cast<size_t>(data[at] % 19); };
   check(outcomeOf(readRecords(inPieces)) == whole, "pieces without a hint read as the whole");
-  MemorySource shortHint(bytes, size / 3, [](size_t) { return size_t{1}; });
+  MemorySource shortHint(std::string(bytes), 1);
+  shortHint.hint = size / 3;
   check(outcomeOf(readRecords(shortHint)) == whole, "single bytes past the hint read as the whole");
   checkCuts(bytes, whole);
 

@@ -5,17 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-using Rows = std::vector<std::vector<std::string>>;
-
-// What a read gave, in one comparable value: the records, or the failure.
-struct Outcome {
-  Rows rows;
-  std::string failure;
-  bool operator==(const Outcome&) const = default;
-};
-
+// Found by GoogleTest through the namespace of Outcome.
 std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
   if (!outcome.failure.empty())
     return out << "failure: " << outcome.failure;
@@ -29,11 +19,9 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
   return out;
 }
 
-Outcome outcomeOf(const Result<Records>& result) {
-  if (!result)
-    return {{}, result.failure().text};
-  return {rowsOf(result.value()), {}};
-}
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
 
 Outcome read(MemorySource source) {
   return outcomeOf(readRecords(source));
