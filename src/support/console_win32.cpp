@@ -1,30 +1,34 @@
 #include "support/console.h"
-
+#include "support/console_pieces.h"
 #include "support/utf.h"
 
-#include <windows.h>
-
+#include <algorithm>
 #include <string>
+#include <windows.h>
 
 namespace {
 
-// Characters per WriteConsoleW call; a surrogate pair is one character and
-// never split.
-constexpr size_t consolePieceCharacters = 16000;
+// Bytes per WriteFile call: its length is a DWORD.
+constexpr size_t filePieceBytes = 1u << 30;
 
-void writeConsole(HANDLE console, std::u16string_view text) {
+// A console shows UTF-16 whatever its code page; a file or pipe gets the
+// bytes. A failed write loses the rest of the text.
+void writeText(HANDLE stream, std::string_view text) {
+  if (stream == nullptr || stream == INVALID_HANDLE_VALUE)
+    return;
+  DWORD mode, written;
+  if (GetConsoleMode(stream, &mode)) {
+    std::u16string wide = utf8ToUtf16(text);
+    for (std::u16string_view piece : consolePieces(wide))
+      if (!WriteConsoleW(stream, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr))
+        return;
+    return;
+  }
   while (!text.empty()) {
-    size_t units = 0;
-    for (size_t characters = 0; units < text.size() && characters < consolePieceCharacters;
-         ++characters) {
-      bool pair = text[units] >= 0xD800 && text[units] <= 0xDBFF && units + 1 < text.size() &&
-                  text[units + 1] >= 0xDC00 && text[units + 1] <= 0xDFFF;
-      units += pair ? 2 : 1;
-    }
-    DWORD written;
-    std::wstring piece(text.begin(), text.begin() + static_cast<ptrdiff_t>(units));
-    WriteConsoleW(console, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr);
-    text.remove_prefix(units);
+    DWORD size = static_cast<DWORD>(std::min(text.size(), filePieceBytes));
+    if (!WriteFile(stream, text.data(), size, &written, nullptr) || written == 0)
+      return;
+    text.remove_prefix(written);
   }
 }
 
@@ -33,14 +37,9 @@ void writeConsole(HANDLE console, std::u16string_view text) {
 void printLine(std::string_view line) {
   std::string whole(line);
   whole.push_back('\n');
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE)
-    return;
-  DWORD mode;
-  if (GetConsoleMode(output, &mode)) {
-    writeConsole(output, utf8ToUtf16(whole));
-    return;
-  }
-  DWORD written;
-  WriteFile(output, whole.data(), static_cast<DWORD>(whole.size()), &written, nullptr);
+  writeText(GetStdHandle(STD_OUTPUT_HANDLE), whole);
+}
+
+void writeStandardError(std::string_view text) {
+  writeText(GetStdHandle(STD_ERROR_HANDLE), text);
 }

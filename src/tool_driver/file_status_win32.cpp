@@ -17,14 +17,16 @@ FileStatus statusFrom(DWORD attributes) {
 
 // The entry itself or, with `followLinks`, what its link leads to; backup
 // semantics let directories open too.
-UniqueHandle openEntry(const std::wstring& path, bool followLinks) {
+Result<UniqueHandle> openEntry(const std::wstring& wide, std::string_view path, bool followLinks) {
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE handle = CreateFileW(path.c_str(), 0, share, nullptr, OPEN_EXISTING, flags, nullptr);
+  HANDLE handle = CreateFileW(wide.c_str(), 0, share, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER) {
     // Console devices open only with read access.
-    handle = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
+    handle = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
   }
+  if (handle == INVALID_HANDLE_VALUE)
+    return platformFailure("CreateFile", path, GetLastError());
   return UniqueHandle(handle);
 }
 
@@ -32,13 +34,14 @@ UniqueHandle openEntry(const std::wstring& path, bool followLinks) {
 // link leads to; devices have neither.
 Result<FILE_ATTRIBUTE_TAG_INFO> tagInfo(const std::wstring& wide, std::string_view path,
                                         bool followLinks) {
-  UniqueHandle entry = openEntry(wide, followLinks);
-  if (!entry.valid())
-    return platformFailure("CreateFile", path, GetLastError());
+  Result<UniqueHandle> opened = openEntry(wide, path, followLinks);
+  if (!opened)
+    return opened.failure();
+  HANDLE entry = opened.value().get();
   FILE_ATTRIBUTE_TAG_INFO info{};
-  if (GetFileType(entry.get()) != FILE_TYPE_DISK)
+  if (GetFileType(entry) != FILE_TYPE_DISK)
     return info;
-  if (!GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &info, sizeof info))
+  if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info))
     return platformFailure("GetFileInformationByHandleEx", path, GetLastError());
   return info;
 }

@@ -4,10 +4,10 @@
 #include "tool_driver/application_path.h"
 #include "tool_driver/command_line.h"
 #include "tool_driver/environment.h"
+#include "tool_driver/exit_status.h"
 #include "tool_driver/file_status.h"
 #include "tool_driver/launcher.h"
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <span>
@@ -72,11 +72,11 @@ std::vector<std::u16string> environmentEntries() {
 Result<UniqueHandle> openNullDevice(DWORD access) {
   // Inheritable, as the handle list admits only inheritable handles.
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  UniqueHandle device(CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!device.valid())
+  HANDLE device = CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (device == INVALID_HANDLE_VALUE)
     return platformFailure("open", "NUL", GetLastError());
-  return device;
+  return UniqueHandle(device);
 }
 
 // An attribute list naming the only handles the tool may inherit, so no
@@ -174,10 +174,6 @@ Status waitForExit(HANDLE process) {
   return {};
 }
 
-bool holdsNul(std::string_view text) {
-  return text.find('\0') != std::string_view::npos;
-}
-
 } // namespace
 
 Status runTool(const std::string& path, const std::vector<std::string>& arguments) {
@@ -189,11 +185,7 @@ Status runTool(const std::string& path, const std::vector<std::string>& argument
 
   std::vector<std::string> commandArguments{path};
   commandArguments.insert(commandArguments.end(), arguments.begin(), arguments.end());
-  // A NUL would end the text early for the system, which would then start
-  // the tool with other arguments than ours.
-  if (holdsNul(application.value()) ||
-      std::any_of(commandArguments.begin(), commandArguments.end(),
-                  [](const std::string& a) { return holdsNul(a); }))
+  if (!argumentsArriveIntact(application.value(), commandArguments))
     return Failure{"fork/exec " + application.value() + ": invalid argument"};
 
   Result<UniqueHandle> process = startProcess(application.value(), commandLine(commandArguments));

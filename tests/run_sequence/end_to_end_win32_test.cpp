@@ -46,16 +46,20 @@ public:
     writeFileBytes(inputs_ / L"scan.csv", bytes);
   }
 
-  // Runs the program with one setting of the stand-in (NAME=VALUE); the
-  // default is the stand-in's own.
-  ProcessOutcome run(const std::wstring& setting = L"STANDIN_EXPORT_EXIT=0") const {
+  // Runs the program with these environment settings (NAME=VALUE) on top of
+  // the stand-in's inputs.
+  ProcessOutcome run(std::vector<std::wstring> settings = {}) const {
+    settings.insert(settings.begin(), {L"STANDIN_SCAN_SOURCE=" + (inputs_ / L"scan.csv").wstring(),
+                                       L"STANDIN_RECORD=" + (inputs_ / L"record").wstring()});
     ProcessOptions options;
     options.workingDirectory = folder_.path();
-    options.environment =
-        environmentWith({L"STANDIN_SCAN_SOURCE=" + (inputs_ / L"scan.csv").wstring(),
-                         L"STANDIN_RECORD=" + (inputs_ / L"record").wstring(), setting});
+    options.environment = environmentWith(settings);
     return runProgram(program(), options);
   }
+
+  // Where the program looks for the tool when none is beside it: the
+  // working directory, which is the program's folder here.
+  fs::path toolPath() const { return folder_ / L"wifiinfoview.exe"; }
 
   // The tool's arguments after its own name, one list per start.
   std::vector<Command> commands() const {
@@ -143,7 +147,7 @@ TEST(EndToEnd, EachStageFailurePrintsTheLinesUpToItAndExits) {
   for (const StageFailure& c : cases) {
     Installation installation;
     installation.writeScanSource(c.scan);
-    ProcessOutcome outcome = installation.run(c.setting);
+    ProcessOutcome outcome = installation.run({c.setting});
     EXPECT_EQ(outcome.standardOutput, c.output) << c.name;
     EXPECT_EQ(outcome.standardError, "") << c.name;
     EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name;
@@ -152,14 +156,68 @@ TEST(EndToEnd, EachStageFailurePrintsTheLinesUpToItAndExits) {
   }
 }
 
-TEST(EndToEnd, MissingToolFailsTheExport) {
-  Installation installation;
-  fs::remove(installation.program().parent_path() / L"wifiinfoview.exe");
+// Missing, or no program at all: either fails to start, with the system's
+// text as it stands.
+TEST(EndToEnd, ToolThatCannotStartFailsTheExport) {
+  const struct {
+    const char* name;
+    const char* contents; // none: no file
+    DWORD code;
+  } cases[] = {
+      {"missing", nullptr, ERROR_FILE_NOT_FOUND},
+      {"not a program", "not a program\r\n", ERROR_BAD_EXE_FORMAT},
+  };
+  for (const auto& c : cases) {
+    Installation installation;
+    fs::remove(installation.toolPath());
+    if (c.contents)
+      writeFileBytes(installation.toolPath(), c.contents);
+    ProcessOutcome outcome = installation.run();
+    EXPECT_EQ(outcome.standardOutput, "error running WifiInfoView: fork/exec " +
+                                          narrow(installation.toolPath().wstring()) + ": " +
+                                          systemMessage(c.code) + "\n")
+        << c.name;
+    EXPECT_EQ(outcome.exitCode, 1u) << c.name;
+    EXPECT_TRUE(installation.commands().empty()) << c.name;
+  }
+}
+
+// Without .EXE in PATHEXT the tool can be a batch file, which cmd.exe runs:
+// this one hands its arguments on to the stand-in.
+class BatchFileInstallation : public Installation {
+public:
+  BatchFileInstallation() {
+    fs::rename(toolPath(), toolPath().parent_path() / L"stand-in.exe");
+    writeFileBytes(batchFile(), "@\"%~dp0stand-in.exe\" %*\r\n");
+  }
+  fs::path batchFile() const { return toolPath().wstring() + L".bat"; }
+  ProcessOutcome run() const { return Installation::run({L"PATHEXT=.COM;.BAT"}); }
+};
+
+TEST(EndToEnd, BatchFileToolGetsPlainArguments) {
+  BatchFileInstallation installation;
   ProcessOutcome outcome = installation.run();
-  std::string tool = narrow((installation.program().parent_path() / L"wifiinfoview.exe").wstring());
-  EXPECT_EQ(outcome.standardOutput, "error running WifiInfoView: fork/exec " + tool + ": " +
-                                        systemMessage(ERROR_FILE_NOT_FOUND) + "\n");
+  EXPECT_EQ(outcome.standardOutput, exported + chosen + connected + cleanedUp);
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(installation.commands(), (std::vector<Command>{exportCommand, connectCommand}));
+}
+
+// cmd.exe would run the command inside this BSSID; the connect stage stops
+// before anything starts.
+TEST(EndToEnd, BatchFileToolIsNotStartedWithWhatCmdWouldRun) {
+  BatchFileInstallation installation;
+  const std::string bssid = R"(x" & echo INJECTED> pwned.txt & rem ")";
+  installation.writeScanSource("SSID,BSSID,Security,RSSI,Quality,Channel,Frequency\r\n"
+                               "eduroam,\"x\"\" & echo INJECTED> pwned.txt & rem \"\"\",WPA2,"
+                               "-50,90,36,5.180\r\n");
+  ProcessOutcome outcome = installation.run();
+  EXPECT_EQ(outcome.standardOutput,
+            exported + "Best AP found: SSID=eduroam, BSSID=" + bssid +
+                ", RSSI=-50 dBm, Frequency=5.180 GHz\n" + "error connecting to AP: fork/exec " +
+                narrow(installation.batchFile().wstring()) + ": invalid argument\n");
   EXPECT_EQ(outcome.exitCode, 1u);
+  EXPECT_EQ(installation.commands(), (std::vector<Command>{exportCommand}));
+  EXPECT_FALSE(fs::exists(installation.toolPath().parent_path() / L"pwned.txt"));
 }
 
 // The tool exports nothing; the program reads the read-only file already
@@ -168,7 +226,7 @@ TEST(EndToEnd, ReadOnlyScanFileIsRemoved) {
   Installation installation;
   writeFileBytes(installation.scanFile(), scan);
   ASSERT_TRUE(SetFileAttributesW(installation.scanFile().c_str(), FILE_ATTRIBUTE_READONLY));
-  ProcessOutcome outcome = installation.run(L"STANDIN_EXPORT_SKIPS_SCAN=1");
+  ProcessOutcome outcome = installation.run({L"STANDIN_EXPORT_SKIPS_SCAN=1"});
   EXPECT_EQ(outcome.standardOutput, exported + chosen + connected + cleanedUp);
   EXPECT_EQ(outcome.exitCode, 0u);
   EXPECT_FALSE(installation.scanFileExists());
@@ -178,8 +236,7 @@ TEST(EndToEnd, ReadOnlyScanFileIsRemoved) {
 // place while connecting.
 TEST(EndToEnd, EmptyDirectoryNamedLikeTheScanFileIsRemoved) {
   Installation installation;
-  fs::path tool = installation.program().parent_path() / L"wifiinfoview.exe";
-  fs::copy_file(buildDirectory() / L"tests" / L"directory_tool.exe", tool,
+  fs::copy_file(buildDirectory() / L"tests" / L"directory_tool.exe", installation.toolPath(),
                 fs::copy_options::overwrite_existing);
   ProcessOutcome outcome = installation.run();
   EXPECT_EQ(outcome.standardOutput,

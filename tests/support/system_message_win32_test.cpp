@@ -1,10 +1,8 @@
 #include "support/system_message.h"
-
 #include "support/wide_win32.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace {
 
@@ -30,7 +28,17 @@ TEST(SystemMessage, IsThePlatformTextWithoutItsLineEnd) {
   EXPECT_NE(message.back(), '\r');
 }
 
-TEST(SystemMessage, CodeZeroIsInvalidArgument) { EXPECT_EQ(systemMessage(0), "invalid argument"); }
+// Texts with inserts come as they stand: filling them in would need
+// arguments that a failure does not have.
+// Windows and Wine both word it around "%1".
+TEST(SystemMessage, KeepsInsertsOfTheText) {
+  std::string message = systemMessage(ERROR_BAD_EXE_FORMAT);
+  EXPECT_NE(message.find("%1"), std::string::npos) << message;
+}
+
+TEST(SystemMessage, CodeZeroIsInvalidArgument) {
+  EXPECT_EQ(systemMessage(0), "invalid argument");
+}
 
 TEST(SystemMessage, UnknownCodeIsNamedByNumber) {
   EXPECT_EQ(systemMessage(0x2000FFFF), "winapi error #536936447");

@@ -1,7 +1,11 @@
 #include "test_support/test_support_win32.h"
 
+#include "support/system_message.h"
 #include "support/unique_handle_win32.h"
+#include "support/wide_win32.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -22,17 +26,29 @@ fs::path standInToolPath() {
   return buildDirectory() / L"tools" / L"wifiinfoview.exe";
 }
 
-TemporaryDirectory::TemporaryDirectory() {
+TemporaryDirectory::TemporaryDirectory() : TemporaryDirectory(fs::temp_directory_path()) {}
+
+TemporaryDirectory::TemporaryDirectory(const fs::path& base) {
+  // Another process may hold a name; any other failure would only repeat.
+  constexpr int tries = 100;
   static unsigned counter = 0;
-  fs::path base = fs::temp_directory_path();
-  for (;;) {
+  DWORD code = 0;
+  for (int i = 0; i < tries; ++i) {
     fs::path candidate = base / (L"eduroam5g-test-" + std::to_wstring(GetCurrentProcessId()) +
                                  L"-" + std::to_wstring(++counter));
     if (CreateDirectoryW(candidate.c_str(), nullptr)) {
       path_ = candidate;
       return;
     }
+    code = GetLastError();
+    if (code != ERROR_ALREADY_EXISTS)
+      break;
   }
+  // Going on without the folder would write into the working directory.
+  std::fflush(stdout);
+  std::fprintf(stderr, "cannot make a temporary folder under %s: %s\n",
+               narrow(base.wstring()).c_str(), systemMessage(code).c_str());
+  std::_Exit(EXIT_FAILURE);
 }
 
 TemporaryDirectory::~TemporaryDirectory() {
@@ -117,7 +133,7 @@ ProcessOutcome runProgram(const fs::path& program, const ProcessOptions& options
   return outcome;
 }
 
-std::wstring environmentWith(std::initializer_list<std::wstring> changes) {
+std::wstring environmentWith(const std::vector<std::wstring>& changes) {
   // Keyed by upper-cased name, keeping each entry's own spelling.
   std::map<std::wstring, std::wstring> entries;
   auto key = [](std::wstring name) {

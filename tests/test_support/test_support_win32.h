@@ -16,11 +16,14 @@ std::filesystem::path buildDirectory();
 // The stand-in for the outside tool, as built.
 std::filesystem::path standInToolPath();
 
-// A fresh folder under the system's temporary folder, removed with all it
-// holds (read-only entries included) when the object goes.
+// A fresh folder under the system's temporary folder (or under `base`),
+// removed with all it holds (read-only entries included) when the object
+// goes. When none can be made, the test program ends with a message on
+// standard error and exit status 1.
 class TemporaryDirectory {
 public:
   TemporaryDirectory();
+  explicit TemporaryDirectory(const std::filesystem::path& base);
   TemporaryDirectory(const TemporaryDirectory&) = delete;
   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
   ~TemporaryDirectory();
@@ -51,7 +54,7 @@ ProcessOutcome runProgram(const std::filesystem::path& program, const ProcessOpt
 
 // The current environment as a block, with `changes` (NAME=VALUE entries, or
 // NAME= to remove a name) applied; names compare without regard to case.
-std::wstring environmentWith(std::initializer_list<std::wstring> changes);
+std::wstring environmentWith(const std::vector<std::wstring>& changes);
 
 std::string readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);

@@ -1,4 +1,4 @@
-#include "tool_driver/launcher.h"
+#include "tool_driver/exit_status.h"
 
 #include <charconv>
 
