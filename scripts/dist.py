@@ -38,11 +38,11 @@ TABLE_RULE = re.compile(r"\s*\|?\s*:?-+:?\s*(\|\s*:?-+:?\s*)*\|?\s*$")
 def inline(text):
     """Markdown's inline marks undone: links keep their address, in brackets;
     code of more than one word gets quotes, unless it is the whole text."""
-    spans = []
+    spans, whole = [], text.strip()
 
     def keep(match):
         code = match[2].strip()
-        quoted = match[0] != text.strip() and any(c.isspace() for c in match[2])
+        quoted = match[0] != whole and any(c.isspace() for c in match[2])
         spans.append(f'"{code}"' if quoted else code)
         return f"\0{len(spans) - 1}\0"
 
