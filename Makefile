@@ -1,7 +1,7 @@
 # The front door: `make` builds the Windows program (build/win64/eduroam5g.exe),
 # `make test` builds both trees and runs every test, `make demo` shows a run
 # under Wine. Each target first installs what it finds missing.
-.PHONY: all win64 host test demo deps-win deps-host clean bench fuzz
+.PHONY: all win64 host test demo deps-win deps-host clean bench fuzz dist lint-workflows
 
 GENERATOR := -G Ninja
 BUILD_TYPE := RelWithDebInfo
@@ -50,6 +50,21 @@ fuzz: host
 	build/host/fuzz/record_reader_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
 	  -rss_limit_mb=2048 -timeout=20 -dict=fuzz/record_reader.dict -artifact_prefix=build/ \
 	  build/fuzz-corpus fuzz/corpus
+
+# The release archive build/dist/eduroam5g-VERSION-windows-x64.zip: the
+# program, README.txt, LICENSE.txt and SHA256SUMS.txt (scripts/dist.py).
+dist: win64
+	scripts/dist.py build/win64 build/dist
+
+# The CI workflow checked by a linter pinned in scripts/workflow-lint,
+# installed into build/workflow-lint.
+LINT := build/workflow-lint
+lint-workflows:
+	@scripts/install-deps lint
+	mkdir -p $(LINT)
+	cp scripts/workflow-lint/package.json scripts/workflow-lint/package-lock.json $(LINT)/
+	cd $(LINT) && npm ci --no-audit --no-fund
+	$(LINT)/node_modules/.bin/action-validator .github/workflows/*.yml
 
 clean:
 	rm -rf build

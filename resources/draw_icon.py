@@ -3,15 +3,23 @@
 
 Usage: draw_icon.py OUTPUT.ico [PREVIEW.png]
 
+The icon holds the sizes Windows asks for, each drawn for its own pixel grid:
+256 and 48 pixels are the full drawing; 32, 24 and 16 pixels a bolder one, with
+fewer arcs and block letters on whole pixels, so that they stay sharp. The
+256-pixel image is stored as PNG, as Windows Vista and later read it. The
+preview shows the sizes side by side, each enlarged to 256 pixels.
+
 Plain Python, no extra modules. Only +, *, / and sqrt go into a pixel (no
-trigonometry), so every machine draws the same bytes.
+trigonometry), so every machine draws the same bytes. Part of eduroam5g,
+under its MIT licence (LICENSE).
 """
 import math
 import struct
 import sys
 import zlib
 
-SIZE = 128
+SIZES = (256, 48, 32, 24, 16)  # the order in the file
+DESIGN = 128  # the full drawing's coordinates, scaled to each size
 SQRT_HALF = math.sqrt(0.5)
 SQRT_THREE = math.sqrt(3.0)
 
@@ -21,8 +29,8 @@ def clamp(value):
 
 
 def coverage(distance):
-    """How much of a pixel a shape covers, from the signed distance of its
-    centre to the shape's edge (negative inside)."""
+    """How much of a pixel a shape covers, from the signed distance (in
+    pixels) of its centre to the shape's edge (negative inside)."""
     return clamp(0.5 - distance)
 
 
@@ -35,6 +43,13 @@ def rounded_box(px, py, cx, cy, half, radius):
     qy = abs(py - cy) - half + radius
     outside = length(max(qx, 0.0), max(qy, 0.0))
     return outside + min(max(qx, qy), 0.0) - radius
+
+
+def box(px, py, x0, y0, x1, y1):
+    """A rectangle from (x0, y0) to (x1, y1)."""
+    qx = abs(px - (x0 + x1) / 2) - (x1 - x0) / 2
+    qy = abs(py - (y0 + y1) / 2) - (y1 - y0) / 2
+    return length(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0)
 
 
 def segment(px, py, ax, ay, bx, by, width):
@@ -52,10 +67,15 @@ def arc(px, py, cx, cy, radius, inside, ends, width):
     return min(length(dx - ex, dy - ey) for ex, ey in ends) - width / 2
 
 
-def wifi_arc(px, py, radius):
-    # The upper quarter: within 45 degrees of straight up.
-    ends = [(s * radius * SQRT_HALF, -radius * SQRT_HALF) for s in (-1, 1)]
-    return arc(px, py, 64, 76, radius, lambda dx, dy: -dy >= abs(dx), ends, 9)
+def fan(px, py, cx, cy, radii, width, dot):
+    """Arcs of the upper quarter (within 45 degrees of straight up) around a
+    dot at (cx, cy)."""
+
+    def wifi_arc(radius):
+        ends = [(s * radius * SQRT_HALF, -radius * SQRT_HALF) for s in (-1, 1)]
+        return arc(px, py, cx, cy, radius, lambda dx, dy: -dy >= abs(dx), ends, width)
+
+    return min([wifi_arc(r) for r in radii] + [length(px - cx, py - cy) - dot])
 
 
 def five(px, py, x, y):
@@ -84,6 +104,30 @@ def letter_g(px, py, x, y):
     return min(ring, segment(px, py, cx + r, cy, cx + 3, cy, stroke))
 
 
+def block_five(px, py, x, y, width, height, stroke):
+    """A "5" of bars on whole pixels: top, left upper, middle, right lower, bottom."""
+    mid = y + (height - stroke) // 2
+    return min(
+        box(px, py, x, y, x + width, y + stroke),
+        box(px, py, x, y, x + stroke, mid + stroke),
+        box(px, py, x, mid, x + width, mid + stroke),
+        box(px, py, x + width - stroke, mid, x + width, y + height),
+        box(px, py, x, y + height - stroke, x + width, y + height),
+    )
+
+
+def block_g(px, py, x, y, width, height, stroke):
+    """A "G" of bars on whole pixels: top, left, bottom, right lower, inner bar."""
+    mid = y + (height - stroke) // 2
+    return min(
+        box(px, py, x, y, x + width, y + stroke),
+        box(px, py, x, y, x + stroke, y + height),
+        box(px, py, x, y + height - stroke, x + width, y + height),
+        box(px, py, x + width - stroke, mid, x + width, y + height),
+        box(px, py, x + stroke + 1, mid, x + width, mid + stroke),
+    )
+
+
 def mix(a, b, t):
     return tuple(x + (y - x) * t for x, y in zip(a, b))
 
@@ -94,44 +138,74 @@ WHITE = (1.0, 1.0, 1.0)
 AMBER = (1.0, 0.72, 0.22)
 
 
-def pixel(px, py):
-    """Straight-alpha RGBA, each 0..1, of the pixel whose centre is (px, py)."""
-    alpha = coverage(rounded_box(px, py, 64, 64, 60, 22))
-    colour = mix(TOP, BOTTOM, py / SIZE)
-    fan = min(
-        [wifi_arc(px, py, r) for r in (22, 38, 54)]
-        + [length(px - 64, py - 76) - 7]
-    )
-    colour = mix(colour, WHITE, coverage(fan))
-    text = min(five(px, py, 45, 92), letter_g(px, py, 60.5, 92))
-    colour = mix(colour, AMBER, coverage(text))
-    return colour + (alpha,)
+def full(size):
+    """The full drawing, scaled to SIZE pixels."""
+    s = size / DESIGN
+
+    def shapes(px, py):
+        x, y = px / s, py / s
+        tile = rounded_box(x, y, 64, 64, 60, 22)
+        arcs = fan(x, y, 64, 76, (22, 38, 54), 9, 7)
+        text = min(five(x, y, 45, 92), letter_g(x, y, 60.5, 92))
+        return tile * s, arcs * s, text * s
+
+    return shapes
 
 
-def byte(value):
-    return int(value * 255 + 0.5)
+# The bold drawing, in pixels: tile margin and corner radius; the fan's centre
+# height, radii, stroke and dot; the letters' top, widths of "5" and "G",
+# height and stroke. The letters are centred on the tile.
+BOLD = {
+    32: (1, 6, 17, (6.5, 11.5), 2.6, 2.2, 20, 6, 6, 10, 2),
+    24: (1, 4.5, 11.5, (4.8, 8.6), 2, 1.6, 14, 5, 5, 8, 2),
+    16: (1, 3, 7, (4,), 1.8, 1.2, 9, 3, 4, 5, 1),
+}
 
 
-def draw():
-    """Rows top to bottom of (r, g, b, a) bytes."""
-    return [[tuple(byte(c) for c in pixel(x + 0.5, y + 0.5)) for x in range(SIZE)]
-            for y in range(SIZE)]
+def bold(size):
+    margin, radius, fan_y, radii, width, dot, text_y, five_w, g_w, height, stroke = BOLD[size]
+    half = size / 2
+    text_x = (size - (five_w + stroke + g_w)) // 2
+
+    def shapes(px, py):
+        tile = rounded_box(px, py, half, half, half - margin, radius)
+        arcs = fan(px, py, half, fan_y, radii, width, dot)
+        text = min(block_five(px, py, text_x, text_y, five_w, height, stroke),
+                   block_g(px, py, text_x + five_w + stroke, text_y, g_w, height, stroke))
+        return tile, arcs, text
+
+    return shapes
 
 
-def ico(rows):
-    """One 32-bit image: a bottom-up BGRA bitmap with its AND mask."""
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 32, 0, 0, 0, 0, 0, 0)
+def draw(size):
+    """Rows top to bottom of (r, g, b, a) bytes, SIZE by SIZE."""
+    shapes = bold(size) if size in BOLD else full(size)
+
+    def pixel(px, py):
+        tile, arcs, text = shapes(px, py)
+        colour = mix(TOP, BOTTOM, py / size)
+        colour = mix(colour, WHITE, coverage(arcs))
+        colour = mix(colour, AMBER, coverage(text))
+        return colour + (coverage(tile),)
+
+    return [[tuple(int(c * 255 + 0.5) for c in pixel(x + 0.5, y + 0.5)) for x in range(size)]
+            for y in range(size)]
+
+
+def bitmap(rows):
+    """A 32-bit image as an icon holds it: a bottom-up BGRA bitmap with its
+    AND mask (rows of whole 32-bit words)."""
+    size = len(rows)
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
     colours = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
+    stride = (size + 31) // 32 * 4
     mask = bytearray()
     for row in reversed(rows):
         bits = 0
         for r, g, b, a in row:
             bits = (bits << 1) | (a == 0)
-        mask += bits.to_bytes(SIZE // 8, "big")
-    image = header + colours + bytes(mask)
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 6 + 16)
-    return directory + entry + image
+        mask += (bits << (stride * 8 - size)).to_bytes(stride, "big")
+    return header + colours + bytes(mask)
 
 
 def png(rows):
@@ -140,20 +214,45 @@ def png(rows):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
     raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
+
+
+def ico(images):
+    """The icon file: a directory, then each image (the 256-pixel one as PNG)."""
+    data = [png(rows) if len(rows) == 256 else bitmap(rows) for rows in images]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for rows, image in zip(images, data):
+        side = len(rows) % 256  # 0 stands for 256
+        out += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return out + b"".join(data)
+
+
+def preview(images):
+    """The sizes side by side, each enlarged to 256 pixels, on white."""
+    gap = [(255, 255, 255, 255)] * 8
+    rows = []
+    for y in range(256):
+        row = []
+        for image in images:
+            n = len(image)
+            row += [image[y * n // 256][x * n // 256] for x in range(256)] + gap
+        rows.append(row)
+    return png(rows)
 
 
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__.strip().splitlines()[2])
-    rows = draw()
+    images = [draw(size) for size in SIZES]
     with open(sys.argv[1], "wb") as out:
-        out.write(ico(rows))
+        out.write(ico(images))
     if len(sys.argv) == 3:
         with open(sys.argv[2], "wb") as out:
-            out.write(png(rows))
+            out.write(preview(images))
 
 
 if __name__ == "__main__":

@@ -3,25 +3,24 @@
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 #include <windows.h>
 
 namespace {
 
 #pragma pack(push, 2)
-// An icon group as the resource compiler stores it.
+// An icon group as the resource compiler stores it: a count, then the entries.
 struct GroupIconEntry {
   BYTE width, height, colourCount, reserved;
   WORD planes, bitCount;
   DWORD bytes;
   WORD id;
-};
-struct GroupIconHeader {
-  WORD reserved, type, count;
-  GroupIconEntry entries[1];
 };
 #pragma pack(pop)
 
@@ -53,30 +52,76 @@ protected:
   HMODULE module_ = nullptr;
 };
 
-TEST_F(ProgramResources, IconIsOne128PixelImageOf32Bits) {
-  std::string group = resource(RT_GROUP_ICON, MAKEINTRESOURCEW(1));
-  ASSERT_GE(group.size(), sizeof(GroupIconHeader));
-  GroupIconHeader header;
-  std::memcpy(&header, group.data(), sizeof header);
-  ASSERT_EQ(header.count, 1);
-  EXPECT_EQ(header.entries[0].width, 128);
-  EXPECT_EQ(header.entries[0].height, 128);
-  EXPECT_EQ(header.entries[0].bitCount, 32);
+struct IconDeleter {
+  void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+struct BitmapDeleter {
+  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+};
+using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
 
-  std::string image = resource(RT_ICON, MAKEINTRESOURCEW(header.entries[0].id));
-  ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER) + 128 * 128 * 4);
-  BITMAPINFOHEADER bitmap;
-  std::memcpy(&bitmap, image.data(), sizeof bitmap);
-  EXPECT_EQ(bitmap.biWidth, 128);
-  EXPECT_EQ(bitmap.biHeight, 2 * 128); // colours and mask
-  EXPECT_EQ(bitmap.biBitCount, 32);
-  // A tile with rounded corners: the corner is see-through, the middle solid.
-  auto alpha = [&](int x, int y) {
-    size_t row = 127 - static_cast<size_t>(y); // stored bottom up
-    return static_cast<uint8_t>(image[sizeof bitmap + (row * 128 + x) * 4 + 3]);
-  };
-  EXPECT_EQ(alpha(0, 0), 0);
-  EXPECT_EQ(alpha(64, 64), 255);
+// One icon image loaded as Windows loads it (bitmap or PNG alike), at its own
+// size: its BGRA pixels, top row first, and its side; empty when it does not load.
+struct LoadedImage {
+  int side = 0;
+  std::vector<uint32_t> pixels;
+  uint8_t alpha(int x, int y) const { return pixels[static_cast<size_t>(y * side + x)] >> 24; }
+};
+
+LoadedImage load(std::string image) {
+  UniqueIcon icon(CreateIconFromResourceEx(reinterpret_cast<BYTE*>(image.data()),
+                                           static_cast<DWORD>(image.size()), TRUE, 0x00030000, 0, 0,
+                                           LR_DEFAULTCOLOR));
+  ICONINFO info;
+  if (!icon || !GetIconInfo(icon.get(), &info))
+    return {};
+  UniqueBitmap colour(info.hbmColor), mask(info.hbmMask);
+  BITMAP shape;
+  if (!colour || !GetObjectW(colour.get(), sizeof shape, &shape) || shape.bmWidth != shape.bmHeight)
+    return {};
+  LoadedImage loaded{shape.bmWidth, std::vector<uint32_t>(shape.bmWidth * shape.bmWidth)};
+  BITMAPINFO request{};
+  request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  request.bmiHeader.biWidth = loaded.side;
+  request.bmiHeader.biHeight = -loaded.side; // top row first
+  request.bmiHeader.biPlanes = 1;
+  request.bmiHeader.biBitCount = 32;
+  request.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  int rows = GetDIBits(screen, colour.get(), 0, loaded.side, loaded.pixels.data(), &request,
+                       DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return rows == loaded.side ? loaded : LoadedImage{};
+}
+
+// The sizes Explorer and the taskbar ask for, each of 32 bits and each the
+// tile with rounded corners: the corner see-through, the middle solid.
+TEST_F(ProgramResources, IconHoldsEachSizeWindowsAsksFor) {
+  std::string group = resource(RT_GROUP_ICON, MAKEINTRESOURCEW(1));
+  ASSERT_GE(group.size(), 6u);
+  WORD count;
+  std::memcpy(&count, group.data() + 4, sizeof count);
+  ASSERT_EQ(group.size(), 6 + count * sizeof(GroupIconEntry));
+
+  std::vector<int> sides;
+  for (WORD i = 0; i < count; ++i) {
+    GroupIconEntry entry;
+    std::memcpy(&entry, group.data() + 6 + i * sizeof entry, sizeof entry);
+    int side = entry.width == 0 ? 256 : entry.width; // 0 stands for 256
+    SCOPED_TRACE(side);
+    sides.push_back(side);
+    EXPECT_EQ(entry.height, entry.width);
+    EXPECT_EQ(entry.bitCount, 32);
+
+    LoadedImage image = load(resource(RT_ICON, MAKEINTRESOURCEW(entry.id)));
+    ASSERT_EQ(image.side, side);
+    EXPECT_EQ(image.alpha(0, 0), 0);
+    EXPECT_EQ(image.alpha(side - 1, side - 1), 0);
+    EXPECT_EQ(image.alpha(side / 2, side / 2), 255);
+  }
+  std::sort(sides.begin(), sides.end());
+  EXPECT_EQ(sides, (std::vector<int>{16, 24, 32, 48, 256}));
 }
 
 TEST_F(ProgramResources, ManifestRunsAsInvokerLongPathAwareOnWindows10And11) {

@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Builds the release archive build/dist/eduroam5g-VERSION-windows-x64.zip.
+
+Usage: dist.py [BUILD [OUTPUT]]   (defaults build/win64 and build/dist)
+
+The archive holds, at its top level: eduroam5g.exe from BUILD; README.txt, the
+README's "For Windows users" part as plain text; LICENSE.txt; SHA256SUMS.txt
+for those three. VERSION and the entries' time (the exe's link time stamp)
+come from BUILD/release-info, which CMake writes. Two runs on the same files
+give the same bytes: fixed entry order, time and attributes, no extra fields.
+"""
+import hashlib
+import re
+import sys
+import textwrap
+import time
+import zipfile
+from pathlib import Path
+
+WIDTH = 76
+SECTION = "For Windows users"
+PROGRAM = "eduroam5g.exe"
+
+# Inline marks, in the order they are undone; code spans are set aside first.
+IMAGE = re.compile(r"!\[([^\]]*)\]\([^)]*\)")
+LINK = re.compile(r"\[([^\]]+)\]\(([^)\s]+)(?:\s+\"[^\"]*\")?\)")
+AUTOLINK = re.compile(r"<((?:https?|mailto):[^>\s]+)>")
+STRONG = re.compile(r"(\*\*|__)(?=\S)(.+?)(?<=\S)\1")
+EMPHASIS = re.compile(r"(?<![\w*])([*_])(?=\S)(.+?)(?<=\S)\1(?![\w*])")
+CODE = re.compile(r"(`+)(.+?)\1")
+ESCAPE = re.compile(r"\\([\\`*_{}\[\]()#+\-.!|<>])")
+HEADING = re.compile(r"(#{1,6})\s+(.*?)\s*#*\s*$")
+FENCE = re.compile(r"\s*(```|~~~)")
+ITEM = re.compile(r"(\s*)([-*+]|\d+[.)])\s+(.*)")
+TABLE_RULE = re.compile(r"\s*\|?\s*:?-+:?\s*(\|\s*:?-+:?\s*)*\|?\s*$")
+
+
+def inline(text):
+    """Markdown's inline marks undone: links keep their address, in brackets;
+    code of more than one word gets quotes, unless it is the whole text."""
+    spans, whole = [], text.strip()
+
+    def keep(match):
+        code = match[2].strip()
+        quoted = match[0] != whole and any(c.isspace() for c in match[2])
+        spans.append(f'"{code}"' if quoted else code)
+        return f"\0{len(spans) - 1}\0"
+
+    text = CODE.sub(keep, text)
+    text = IMAGE.sub(r"\1", text)
+    text = LINK.sub(lambda m: m[1] if m[2].startswith("#") else f"{m[1]} ({m[2]})", text)
+    text = AUTOLINK.sub(r"\1", text)
+    text = STRONG.sub(r"\2", text)
+    text = EMPHASIS.sub(r"\2", text)
+    text = ESCAPE.sub(r"\1", text)
+    return re.sub(r"\0(\d+)\0", lambda m: spans[int(m[1])], text)
+
+
+def cells(row):
+    """A table row's cells; a pipe escaped or inside a code span is text."""
+    row = row.strip().removeprefix("|")
+    row = row[:-1] if row.endswith("|") and not row.endswith("\\|") else row
+    out, cell, code = [], "", False
+    for i, c in enumerate(row):
+        if c == "`":
+            code = not code
+        if c == "|" and not code and (i == 0 or row[i - 1] != "\\"):
+            out.append(cell)
+            cell = ""
+        else:
+            cell += c
+    return [inline(c.strip().replace("\\|", "|")) for c in out + [cell]]
+
+
+def wrap(text, first="", rest=""):
+    return textwrap.wrap(text, WIDTH, initial_indent=first, subsequent_indent=rest,
+                         break_long_words=False, break_on_hyphens=False) or [first.rstrip()]
+
+
+def table(rows):
+    """Each row as a block: its first cell, then the others indented below it
+    (named by their column when there are more than two)."""
+    header, body = cells(rows[0]), [cells(row) for row in rows[2:]]
+    out = []
+    for row in body:
+        out += wrap(row[0])
+        for name, cell in list(zip(header, row))[1:]:
+            label = f"{name}: " if len(header) > 2 else ""
+            out += wrap(label + cell, "    ", "    ")
+        out.append("")
+    return out[:-1]
+
+
+def section(markdown, title):
+    """The lines of the level-2 section TITLE (its heading left out)."""
+    lines, inside, fenced = [], False, False
+    for line in markdown.splitlines():
+        if FENCE.match(line):
+            fenced = not fenced
+        heading = None if fenced else HEADING.fullmatch(line)
+        if heading and len(heading[1]) <= 2:
+            if inside:
+                break
+            inside = len(heading[1]) == 2 and heading[2] == title
+            continue
+        if inside:
+            lines.append(line)
+    if not inside:
+        raise ValueError(f'no section "## {title}"')
+    return lines
+
+
+def plain_text(markdown, title, heading):
+    """The section TITLE of the Markdown text as plain text, under HEADING:
+    headings underlined, paragraphs and list items wrapped at WIDTH columns,
+    code blocks indented as they stand, tables as blocks."""
+    lines = section(markdown, title)
+    out = [heading, "=" * len(heading), ""]
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if FENCE.match(line):
+            end = next((j for j in range(i + 1, len(lines)) if FENCE.match(lines[j])), len(lines))
+            out += ["    " + code if code else "" for code in lines[i + 1:end]]
+            i = end + 1
+            continue
+        heading_match = HEADING.fullmatch(line)
+        if heading_match:
+            text = inline(heading_match[2])
+            out += [text, "-" * len(text)]
+            i += 1
+            continue
+        if line.lstrip().startswith("|") and i + 1 < len(lines) and TABLE_RULE.match(lines[i + 1]):
+            end = next((j for j in range(i, len(lines)) if not lines[j].lstrip().startswith("|")),
+                       len(lines))
+            out += table(lines[i:end])
+            i = end
+            continue
+        if not line.strip():
+            out.append("")
+            i += 1
+            continue
+        # A paragraph, list item or quote: the lines that follow it, up to a
+        # blank line, a new item or another block, belong to it.
+        end = i + 1
+        while end < len(lines) and lines[end].strip() and not (
+                ITEM.match(lines[end]) or FENCE.match(lines[end])
+                or HEADING.fullmatch(lines[end]) or lines[end].lstrip().startswith("|")):
+            end += 1
+        item = ITEM.fullmatch(line)
+        quote = line.startswith(">")
+        first = item[3] if item else line.strip()
+        parts = [first] + [part.strip() for part in lines[i + 1:end]]
+        if quote:
+            parts = [part.removeprefix(">").strip() for part in parts]
+        text = inline(" ".join(parts))
+        if item:
+            marker = item[1] + ("-" if item[2] in "-*+" else item[2]) + " "
+            out += wrap(text, marker, " " * len(marker))
+        else:
+            indent = "    " if quote else ""
+            out += wrap(text, indent, indent)
+        i = end
+    # Blocks that end and start with a blank line leave two in a row.
+    return re.sub(r"\n{3,}", "\n\n", "\n".join(out).strip("\n")) + "\n"
+
+
+def crlf(text):
+    return text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
+
+
+def sha256sums(files):
+    """The lines `sha256sum -c` reads, binary mode. Line feeds alone: every
+    checker reads them, and Notepad has shown them since Windows 10 1809."""
+    return "".join(f"{hashlib.sha256(data).hexdigest()} *{name}\n"
+                   for name, data in files).encode("ascii")
+
+
+def write_zip(path, files, epoch):
+    """A zip of FILES ((name, bytes) in order), every entry dated EPOCH (UTC),
+    with MS-DOS attributes (archive) and no extra fields."""
+    date_time = time.gmtime(max(epoch, 315532800))[:6]  # zip times start in 1980
+    partial = path.with_name(path.name + ".partial")
+    with zipfile.ZipFile(partial, "w") as archive:
+        for name, data in files:
+            entry = zipfile.ZipInfo(name, date_time)
+            entry.create_system = 0
+            entry.external_attr = 0x20
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            archive.writestr(entry, data, compresslevel=9)
+    partial.replace(path)
+
+
+def release_info(build):
+    info = dict(line.split("=", 1) for line in (build / "release-info").read_text().split())
+    if not info.get("epoch", "").isdigit():
+        sys.exit(f"{build}: no commit time for the archive's entries; set SOURCE_DATE_EPOCH")
+    return info["version"], int(info["epoch"])
+
+
+def main():
+    if len(sys.argv) > 3:
+        sys.exit(__doc__.strip().splitlines()[2])
+    root = Path(__file__).resolve().parent.parent
+    build = Path(sys.argv[1] if len(sys.argv) > 1 else root / "build/win64")
+    output = Path(sys.argv[2] if len(sys.argv) > 2 else root / "build/dist")
+    version, epoch = release_info(build)
+
+    readme = plain_text((root / "README.md").read_text(encoding="utf-8"), SECTION,
+                        f"eduroam5g {version}")
+    files = [(PROGRAM, (build / PROGRAM).read_bytes()),
+             ("README.txt", crlf(readme)),
+             ("LICENSE.txt", crlf((root / "LICENSE").read_text(encoding="utf-8")))]
+    files.append(("SHA256SUMS.txt", sha256sums(files)))
+
+    output.mkdir(parents=True, exist_ok=True)
+    archive = output / f"eduroam5g-{version}-windows-x64.zip"
+    write_zip(archive, files, epoch)
+    print(archive)
+
+
+if __name__ == "__main__":
+    main()
