@@ -1,7 +1,10 @@
 # The front door: `make` builds the Windows program (build/win64/eduroam5g.exe),
 # `make test` builds both trees and runs every test, `make demo` shows a run
-# under Wine. Each target first installs what it finds missing.
-.PHONY: all win64 host test demo deps-win deps-host clean bench fuzz dist lint-workflows
+# under Wine, `make dist` builds the release archive and `make windows-tests`
+# packs the Windows tests for a real Windows machine. Each target first
+# installs what it finds missing.
+.PHONY: all win64 host test demo deps-win deps-host clean bench fuzz dist windows-tests \
+  lint-workflows
 
 GENERATOR := -G Ninja
 BUILD_TYPE := RelWithDebInfo
@@ -25,7 +28,12 @@ host: deps-host
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DEDUROAM_SANITIZE=ON
 	cmake --build build/host
 
-test: win64 host
+# The Windows tests with all they start, to run on Windows:
+# build/dist/eduroam5g-VERSION-windows-x64-tests.zip (its README.txt says how).
+windows-tests: win64
+	scripts/windows-tests build/win64 build/dist
+
+test: win64 host windows-tests dist
 	scripts/run-tests
 
 # Only the program and the stand-in tool: the demo needs no test.

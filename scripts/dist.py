@@ -13,9 +13,9 @@ import hashlib
 import re
 import sys
 import textwrap
-import time
-import zipfile
 from pathlib import Path
+
+from reproducible_zip import release_info, write_zip
 
 WIDTH = 76
 SECTION = "For Windows users"
@@ -174,28 +174,6 @@ def sha256sums(files):
     checker reads them, and Notepad has shown them since Windows 10 1809."""
     return "".join(f"{hashlib.sha256(data).hexdigest()} *{name}\n"
                    for name, data in files).encode("ascii")
-
-
-def write_zip(path, files, epoch):
-    """A zip of FILES ((name, bytes) in order), every entry dated EPOCH (UTC),
-    with MS-DOS attributes (archive) and no extra fields."""
-    date_time = time.gmtime(max(epoch, 315532800))[:6]  # zip times start in 1980
-    partial = path.with_name(path.name + ".partial")
-    with zipfile.ZipFile(partial, "w") as archive:
-        for name, data in files:
-            entry = zipfile.ZipInfo(name, date_time)
-            entry.create_system = 0
-            entry.external_attr = 0x20
-            entry.compress_type = zipfile.ZIP_DEFLATED
-            archive.writestr(entry, data, compresslevel=9)
-    partial.replace(path)
-
-
-def release_info(build):
-    info = dict(line.split("=", 1) for line in (build / "release-info").read_text().split())
-    if not info.get("epoch", "").isdigit():
-        sys.exit(f"{build}: no commit time for the archive's entries; set SOURCE_DATE_EPOCH")
-    return info["version"], int(info["epoch"])
 
 
 def main():

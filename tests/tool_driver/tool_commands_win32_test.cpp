@@ -254,10 +254,14 @@ TEST(ToolCommands, EnvironmentKeepsOrderAndTheLastOfEachName) {
             (std::vector<std::string>{"ZZ=0", "b=2", "A=3"}));
 }
 
+// The layouts come from ctest's fixture (tool_driver_link_layouts) in the
+// build tree, and from run-tests.cmd in the test bundle, where Windows makes
+// links only in Developer Mode or for an administrator. Their maker leaves
+// links-made.txt once both links are in place: Wine shows no dangling link.
 TEST(ToolCommands, LinksBesideTheProgramAreFollowed) {
   fs::path layouts = buildDirectory() / L"tests" / L"link-layouts";
-  ASSERT_TRUE(fs::exists(layouts / L"dangling" / L"driver_probe.exe"))
-      << "ctest makes the layouts first (test tool_driver_link_layouts)";
+  if (!fs::exists(layouts / L"links-made.txt"))
+    GTEST_SKIP() << "no links in " << narrow(layouts.wstring()) << ": they could not be made here";
   TemporaryDirectory work;
   fs::copy_file(standInToolPath(), work / L"wifiinfoview.exe");
   std::string exported = "Exported Wi-Fi data to wifi_networks.csv\n";
