@@ -179,6 +179,9 @@ TEST(EndToEnd, ToolThatCannotStartFailsTheExport) {
         << c.name;
     EXPECT_EQ(outcome.exitCode, 1u) << c.name;
     EXPECT_TRUE(installation.commands().empty()) << c.name;
+    if (c.code == ERROR_BAD_EXE_FORMAT) { // Windows and Wine word it around "%1"
+      EXPECT_NE(outcome.standardOutput.find("%1"), std::string::npos) << c.name;
+    }
   }
 }
 
