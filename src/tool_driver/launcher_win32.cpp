@@ -92,16 +92,18 @@ public:
       DeleteProcThreadAttributeList(list());
   }
 
-  // On failure GetLastError tells why.
-  bool initialize(std::span<HANDLE> handles) {
+  // ERROR_SUCCESS, or the code of the call that failed.
+  DWORD initialize(std::span<HANDLE> handles) {
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     buffer_ = std::make_unique<std::byte[]>(size);
     if (!InitializeProcThreadAttributeList(list(), 1, 0, &size))
-      return false;
+      return GetLastError();
     initialized_ = true;
-    return UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles.data(),
-                                     handles.size_bytes(), nullptr, nullptr);
+    if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles.data(),
+                                   handles.size_bytes(), nullptr, nullptr))
+      return GetLastError();
+    return ERROR_SUCCESS;
   }
 
   LPPROC_THREAD_ATTRIBUTE_LIST list() {
@@ -132,8 +134,8 @@ Result<UniqueHandle> startProcess(const std::string& application, const std::str
   };
   std::array<HANDLE, 3> streams{input.value().get(), output.value().get(), error.value().get()};
   InheritedHandles inherited;
-  if (!inherited.initialize(streams))
-    return forkExecFailure(GetLastError());
+  if (DWORD code = inherited.initialize(streams); code != ERROR_SUCCESS)
+    return forkExecFailure(code);
 
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
