@@ -1,10 +1,11 @@
 # The front door: `make` builds the Windows program (build/win64/eduroam5g.exe),
-# `make test` builds both trees and runs every test, `make demo` shows a run
-# under Wine, `make dist` builds the release archive and `make windows-tests`
-# packs the Windows tests for a real Windows machine. Each target first
-# installs what it finds missing.
+# `make test` checks the formatting, builds both trees and runs every test,
+# `make format` formats every C++ file, `make demo` shows a run under Wine,
+# `make dist` builds the release archive and `make windows-tests` packs the
+# Windows tests for a real Windows machine. Each target first installs what
+# it finds missing.
 .PHONY: all win64 host test demo deps-win deps-host clean bench fuzz dist windows-tests \
-  lint-workflows
+  lint-workflows format check-format
 
 GENERATOR := -G Ninja
 BUILD_TYPE := RelWithDebInfo
@@ -33,8 +34,17 @@ host: deps-host
 windows-tests: win64
 	scripts/windows-tests build/win64 build/dist
 
-test: win64 host windows-tests dist
+# First, as it takes a second: every C++ file as clang-format writes it.
+test: check-format win64 host windows-tests dist
 	scripts/run-tests
+
+# clang-format, from the host packages, with the project's .clang-format over
+# every C++ file (scripts/format); check-format lists the files that differ.
+format: deps-host
+	scripts/format
+
+check-format: deps-host
+	scripts/format --check
 
 # Only the program and the stand-in tool: the demo needs no test.
 demo: deps-win
