@@ -1,5 +1,4 @@
 #include "support/system_message.h"
-
 #include "support/wide_win32.h"
 
 #include <windows.h>
@@ -11,8 +10,8 @@ constexpr DWORD bufferUnits = 300;
 
 bool formatSystemMessage(uint32_t code, DWORD language, std::wstring& text) {
   wchar_t buffer[bufferUnits];
-  DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY |
-                FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD flags =
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_IGNORE_INSERTS;
   DWORD length = FormatMessageW(flags, nullptr, code, language, buffer, bufferUnits, nullptr);
   if (length == 0)
     return false;

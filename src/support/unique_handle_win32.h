@@ -1,9 +1,8 @@
 // A Windows handle that closes itself.
 #pragma once
 
-#include <windows.h>
-
 #include <utility>
+#include <windows.h>
 
 class UniqueHandle {
 public:

@@ -1,12 +1,9 @@
 #include "support/console.h"
-
+#include "support/unique_handle_win32.h"
 #include "test_support/test_support_win32.h"
 
-#include "support/unique_handle_win32.h"
-
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace {
 

@@ -14,9 +14,13 @@ TEST(Utf8ToUtf16, ConvertsValidTextAndReplacesEachInvalidByte) {
   const Utf8Case cases[] = {
       {"empty", "", u""},
       {"ascii", "eduroam", u"eduroam"},
-      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x93\xB6", u"\u00E9\u20AC\U0001F4F6"},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x93\xB6",
+       u"\u00E9\u20AC\U0001F4F6"},
       {"lone continuation byte", "a\x80z", u"a\uFFFDz"},
-      {"truncated sequence, byte by byte", "\xE2\x82" "A", u"\uFFFD\uFFFDA"},
+      {"truncated sequence, byte by byte",
+       "\xE2\x82"
+       "A",
+       u"\uFFFD\uFFFDA"},
       {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
       {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
