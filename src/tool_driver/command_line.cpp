@@ -1,5 +1,7 @@
 #include "tool_driver/command_line.h"
 
+#include "tool_driver/windows_path.h"
+
 #include <algorithm>
 
 namespace {
@@ -16,8 +18,10 @@ bool endsWithNoCase(std::string_view text, std::string_view lowerSuffix) {
                     [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
-bool isBatchFile(std::string_view application) {
-  return endsWithNoCase(application, ".bat") || endsWithNoCase(application, ".cmd");
+// Judged on the name Windows opens: "tool.bat." runs through cmd.exe.
+bool mayRunThroughCmd(std::string_view application) {
+  std::string_view name = withoutTrailingDotsAndSpaces(application);
+  return !endsWithNoCase(name, ".exe") && !endsWithNoCase(name, ".com");
 }
 
 bool isControl(char c) {
@@ -82,6 +86,6 @@ bool argumentsArriveIntact(std::string_view application, std::span<const std::st
   if (holdsNul(application) || std::any_of(arguments.begin(), arguments.end(),
                                            [](const std::string& a) { return holdsNul(a); }))
     return false;
-  return !isBatchFile(application) || arguments.empty() ||
+  return !mayRunThroughCmd(application) || arguments.empty() ||
          std::all_of(arguments.begin() + 1, arguments.end(), passesThroughCmd);
 }

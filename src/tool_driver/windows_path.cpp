@@ -110,3 +110,8 @@ std::string joinPath(std::string_view directory, std::string_view name) {
   joined += name;
   return cleanPath(joined);
 }
+
+std::string_view withoutTrailingDotsAndSpaces(std::string_view path) {
+  size_t last = path.find_last_not_of(". ");
+  return path.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}

@@ -1,5 +1,6 @@
-// Windows path text: the directory part, joining and cleaning. Operations on
-// the text alone; the file system is never consulted.
+// Windows path text: the directory part, joining and cleaning, the name
+// Windows opens. Operations on the text alone; the file system is never
+// consulted.
 #pragma once
 
 #include <string>
@@ -18,3 +19,8 @@ std::string joinPath(std::string_view directory, std::string_view name);
 // before it (and is dropped at the root); no trailing separator except on a
 // root. The volume prefix is kept as written, apart from its slashes.
 std::string cleanPath(std::string_view path);
+
+// `path` without the dots and spaces at the end of its last element, which
+// Windows drops when it normalizes a path: "C:\Tools\tool.bat. ." opens
+// "C:\Tools\tool.bat".
+std::string_view withoutTrailingDotsAndSpaces(std::string_view path);

@@ -22,6 +22,7 @@ TEST(CommandLine, JoinsWrittenArgumentsWithSingleSpaces) {
 TEST(ArgumentsArriveIntact, BatchFilesTakeOnlyWhatCmdPassesOn) {
   const std::string program = R"(C:\Program Files (x86)\Tools\wifiinfoview.exe)";
   const std::string batch = program + ".bat";
+  const std::string injection = R"(x" & calc.exe & ")";
   const struct {
     const char* name;
     std::string application;
@@ -56,7 +57,19 @@ TEST(ArgumentsArriveIntact, BatchFilesTakeOnlyWhatCmdPassesOn) {
       {"upper-case extension", program + ".CMD", "a&b", false},
       {"mixed-case extension", program + ".BaT", "a,b", false},
       {"a program takes anything", program, R"(x" & echo %PATH%^!)", true},
-      {"an extension that only starts alike", program + ".batch", "a&b", true},
+      // Windows judges the name after dropping the trailing dots and spaces.
+      {"trailing dot", program + ".bat.", injection, false},
+      {"trailing space", program + ".bat ", injection, false},
+      {"trailing dots and spaces", program + ".BAT. .", injection, false},
+      {"trailing dots", program + ".cmd..", injection, false},
+      {"a program with a trailing dot", program + ".", injection, true},
+      {"upper-case program", R"(C:\Tools\WIFIINFOVIEW.EXE)", injection, true},
+      {"a .com program", R"(C:\Tools\wifiinfoview.com)", injection, true},
+      // Only .exe and .com are surely programs.
+      {"no extension", R"(C:\Tools\wifiinfoview)", injection, false},
+      {"no extension, dotted folder", R"(C:\Tools.exe\wifiinfoview)", injection, false},
+      {"an extension that only starts alike", program + ".batch", "a&b", false},
+      {"an extension that only ends alike", program + ".xexe", "a&b", false},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{program, "/ConnectAP", c.argument};
