@@ -5,6 +5,8 @@ rem when none failed. See README.txt. Paths are quoted and taken from this
 rem file's own folder, which may hold spaces, parentheses, ampersands and
 rem letters of any script.
 setlocal EnableExtensions DisableDelayedExpansion
+rem A variable named ERRORLEVEL would hide the exit status of each program.
+set "ERRORLEVEL="
 set "bundle=%~dp0"
 set passed=0
 set failed=0
