@@ -1,17 +1,16 @@
-// A byte buffer for a file read whole, that grows at its end without copying
-// what it holds where the platform allows it.
+// A byte buffer for a file read whole, that grows at its end.
 #pragma once
 
 #include "support/result.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <utility>
 
-// On Windows the heap grows a large block it cannot extend by allocating a
-// new one and copying, so both copies would be alive at the peak. There the
-// buffer reserves address space well past what it is first asked for and
-// commits memory as it fills; it moves (once, by copying) only when it
-// outgrows that reservation. Elsewhere it grows with realloc.
+// Memory from malloc, grown with realloc. The Windows heap grows a large block
+// by allocating a new one and copying, with both alive at the peak, so the
+// buffer is sized once for what it will hold and grows only when that falls
+// short.
 class ByteBuffer {
 public:
   ByteBuffer() = default;
@@ -19,16 +18,14 @@ public:
   ByteBuffer& operator=(const ByteBuffer&) = delete;
   ByteBuffer(ByteBuffer&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)), reserved_(std::exchange(other.reserved_, 0)) {
-  }
+        capacity_(std::exchange(other.capacity_, 0)) {}
   ByteBuffer& operator=(ByteBuffer&& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
-    std::swap(reserved_, other.reserved_);
     return *this;
   }
-  ~ByteBuffer() { release(); }
+  ~ByteBuffer() { std::free(data_); }
 
   // Makes room for `capacity` bytes in all; the bytes held stay. The first
   // call sizes the buffer, so it should be given the expected final size.
@@ -45,10 +42,7 @@ public:
   void grow(size_t count) { size_ += count; }
 
 private:
-  void release();
-
   char* data_ = nullptr;
   size_t size_ = 0;
-  size_t capacity_ = 0; // on Windows, committed
-  size_t reserved_ = 0; // on Windows, the address space reserved
+  size_t capacity_ = 0;
 };

@@ -33,10 +33,15 @@ void expectPattern(const ByteBuffer& buffer) {
       FAIL() << "byte " << i << " of " << buffer.size() << " changed";
 }
 
-// Past its first size in small steps, then far past anything it reserved.
+// Sized as first asked, with no slack (a scan file's buffer is sized once),
+// then grown by half again; its bytes stay through small steps and one far
+// past anything before.
 TEST(ByteBuffer, GrowsKeepingItsBytes) {
   ByteBuffer buffer;
   ASSERT_TRUE(buffer.reserve(5000).ok());
+  EXPECT_EQ(buffer.capacity(), 5000u);
+  ASSERT_TRUE(buffer.reserve(5001).ok());
+  EXPECT_EQ(buffer.capacity(), 7500u);
   for (int i = 0; i < 1000; ++i)
     append(buffer, 4096);
   expectPattern(buffer);
@@ -52,21 +57,6 @@ TEST(ByteBuffer, GrowsKeepingItsBytes) {
   EXPECT_EQ(buffer.capacity(), 0u);
 }
 
-#if defined(_WIN32)
-// On Windows a buffer that grows well past its first size stays where it is:
-// nothing is copied, and no second copy is alive at the peak.
-TEST(ByteBuffer, GrowsInPlaceOnWindows) {
-  ByteBuffer buffer;
-  ASSERT_TRUE(buffer.reserve(1 << 20).ok());
-  const char* first = buffer.data();
-  while (buffer.size() < (size_t{100} << 20))
-    append(buffer, 1 << 20);
-  EXPECT_EQ(buffer.data(), first);
-  expectPattern(buffer);
-}
-#else
-// Under Wine a huge reservation costs real memory (a byte for each page), so
-// this runs natively only.
 TEST(ByteBuffer, RunningOutOfMemoryIsAFailure) {
   ByteBuffer buffer;
   append(buffer, 100);
@@ -75,6 +65,5 @@ TEST(ByteBuffer, RunningOutOfMemoryIsAFailure) {
   EXPECT_EQ(room.failure().text, "realloc: " + std::string(std::strerror(ENOMEM)));
   expectPattern(buffer);
 }
-#endif
 
 } // namespace

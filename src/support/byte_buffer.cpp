@@ -6,10 +6,6 @@
 #include <cstring>
 #include <string>
 
-void ByteBuffer::release() {
-  std::free(data_);
-}
-
 Status ByteBuffer::reserve(size_t capacity) {
   if (capacity <= capacity_)
     return {};
