@@ -1,10 +1,10 @@
 # The front door: `make` builds the Windows program (build/win64/eduroam5g.exe),
 # `make test` checks the formatting, builds both trees and runs every test,
 # `make format` formats every C++ file, `make demo` shows a run under Wine,
-# `make dist` builds the release archive and `make windows-tests` packs the
-# Windows tests for a real Windows machine. Each target first installs what
-# it finds missing.
-.PHONY: all win64 host test demo deps-win deps-host clean bench fuzz dist windows-tests \
+# `make dist` builds the release archive, the installer package and the test
+# bundle, and `make windows-tests` packs the Windows tests for a real Windows
+# machine. Each target first installs what it finds missing.
+.PHONY: all win64 host test demo deps-win deps-host deps-dist clean bench fuzz dist windows-tests \
   lint-workflows format check-format
 
 GENERATOR := -G Ninja
@@ -19,6 +19,9 @@ deps-win:
 
 deps-host:
 	@scripts/install-deps host
+
+deps-dist:
+	@scripts/install-deps dist
 
 win64: deps-win
 	$(CONFIGURE_WIN64)
@@ -69,10 +72,15 @@ fuzz: host
 	  -rss_limit_mb=2048 -timeout=20 -dict=fuzz/record_reader.dict -artifact_prefix=build/ \
 	  build/fuzz-corpus fuzz/corpus
 
-# The release archive build/dist/eduroam5g-VERSION-windows-x64.zip: the
-# program, README.txt, LICENSE.txt and SHA256SUMS.txt (scripts/dist.py).
-dist: win64
+# What a release publishes, in build/dist: the archive
+# eduroam5g-VERSION-windows-x64.zip (the program, README.txt, LICENSE.txt and
+# SHA256SUMS.txt; scripts/dist.py), the installer package
+# eduroam5g-VERSION-windows-x64.msi (scripts/msi.py), the test bundle, and
+# SHA256SUMS.txt for those three.
+dist: win64 windows-tests deps-dist
 	scripts/dist.py build/win64 build/dist
+	scripts/msi.py build/win64 build/win64/eduroam5g.exe build/dist
+	scripts/release-sums build/win64 build/dist
 
 # The CI workflow checked by a linter pinned in scripts/workflow-lint,
 # installed into build/workflow-lint.
