@@ -3,8 +3,8 @@
 # under Wine, `make dist` builds the release archive and `make windows-tests`
 # packs the Windows tests for a real Windows machine. Each target first
 # installs what it finds missing.
-.PHONY: all win64 host test demo deps-win deps-host clean bench fuzz dist windows-tests \
-  lint-workflows
+.PHONY: all win64 host test demo deps-win deps-host deps-sign clean bench fuzz dist \
+  windows-tests lint-workflows
 
 GENERATOR := -G Ninja
 BUILD_TYPE := RelWithDebInfo
@@ -18,6 +18,9 @@ deps-win:
 
 deps-host:
 	@scripts/install-deps host
+
+deps-sign:
+	@scripts/install-deps sign
 
 win64: deps-win
 	$(CONFIGURE_WIN64)
@@ -33,7 +36,7 @@ host: deps-host
 windows-tests: win64
 	scripts/windows-tests build/win64 build/dist
 
-test: win64 host windows-tests dist
+test: win64 host windows-tests dist deps-sign
 	scripts/run-tests
 
 # Only the program and the stand-in tool: the demo needs no test.
@@ -61,8 +64,22 @@ fuzz: host
 
 # The release archive build/dist/eduroam5g-VERSION-windows-x64.zip: the
 # program, README.txt, LICENSE.txt and SHA256SUMS.txt (scripts/dist.py).
-dist: win64
-	scripts/dist.py build/win64 build/dist
+# The program packed is a copy of build/win64's in build/release. Given a
+# certificate (SIGN_PKCS12 or SIGN_CERT and SIGN_KEY, see scripts/sign), that
+# copy is signed and its signature written to build/dist/signatures/; given
+# SIGNATURES=FOLDER, the signatures of a signed release are put on it instead
+# (scripts/attach-signatures). Otherwise it stays as built.
+ifneq ($(SIGN_PKCS12)$(SIGN_CERT),)
+  SIGN_RELEASE := scripts/sign build/dist/signatures
+else ifneq ($(SIGNATURES),)
+  SIGN_RELEASE := scripts/attach-signatures $(SIGNATURES)
+endif
+dist: win64 $(if $(SIGN_RELEASE),deps-sign)
+	rm -rf build/release $(if $(SIGNATURES),,build/dist/signatures)
+	mkdir -p build/release
+	cp build/win64/eduroam5g.exe build/release/
+	$(if $(SIGN_RELEASE),$(SIGN_RELEASE) build/release/eduroam5g.exe)
+	scripts/dist.py build/win64 build/dist build/release/eduroam5g.exe
 
 # The CI workflow checked by a linter pinned in scripts/workflow-lint,
 # installed into build/workflow-lint.
