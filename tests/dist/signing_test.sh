@@ -59,7 +59,7 @@ default_tsa = test
 serial = tsa.serial
 signer_digest = sha256
 default_policy = 1.2.3.4.1
-digests = sha256
+digests = sha256, sha384, sha512
 ess_cert_id_alg = sha256
 CONFIG
 echo 01 >tsa.serial
