@@ -68,7 +68,8 @@ fuzz: host
 # certificate (SIGN_PKCS12 or SIGN_CERT and SIGN_KEY, see scripts/sign), that
 # copy is signed and its signature written to build/dist/signatures/; given
 # SIGNATURES=FOLDER, the signatures of a signed release are put on it instead
-# (scripts/attach-signatures). Otherwise it stays as built.
+# (scripts/attach-signatures). Otherwise it stays as built. The signatures of
+# an earlier signing go, unless they are those given.
 ifneq ($(SIGN_PKCS12)$(SIGN_CERT),)
   SIGN_RELEASE := scripts/sign build/dist/signatures
 else ifneq ($(SIGNATURES),)
