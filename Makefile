@@ -77,9 +77,27 @@ fuzz: host
 # SHA256SUMS.txt; scripts/dist.py), the installer package
 # eduroam5g-VERSION-windows-x64.msi (scripts/msi.py), the test bundle, and
 # SHA256SUMS.txt for those three.
+# The program packed is a copy of build/win64's in build/release. Given a
+# certificate (SIGN_PKCS12 or SIGN_CERT and SIGN_KEY, see scripts/sign), that
+# copy and then the package are signed and their signatures written to
+# build/dist/signatures/; given SIGNATURES=FOLDER, the signatures of a signed
+# release are put on them instead (scripts/attach-signatures). Otherwise both
+# stay as built. The signatures of an earlier signing go, unless they are
+# those given.
+ifneq ($(SIGN_PKCS12)$(SIGN_CERT),)
+  SIGN_RELEASE := scripts/sign build/dist/signatures
+else ifneq ($(SIGNATURES),)
+  SIGN_RELEASE := scripts/attach-signatures $(SIGNATURES)
+endif
+PACKAGE = build/dist/eduroam5g-$$(sed -n 's/^version=//p' build/win64/release-info)-windows-x64.msi
 dist: win64 windows-tests deps-dist
-	scripts/dist.py build/win64 build/dist
-	scripts/msi.py build/win64 build/win64/eduroam5g.exe build/dist
+	rm -rf build/release $(if $(SIGNATURES),,build/dist/signatures)
+	mkdir -p build/release
+	cp build/win64/eduroam5g.exe build/release/
+	$(if $(SIGN_RELEASE),$(SIGN_RELEASE) build/release/eduroam5g.exe)
+	scripts/dist.py build/win64 build/dist build/release/eduroam5g.exe
+	scripts/msi.py build/win64 build/release/eduroam5g.exe build/dist
+	$(if $(SIGN_RELEASE),$(SIGN_RELEASE) $(PACKAGE))
 	scripts/release-sums build/win64 build/dist
 
 # The CI workflow checked by a linter pinned in scripts/workflow-lint,

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Builds the release archive build/dist/eduroam5g-VERSION-windows-x64.zip.
 
-Usage: dist.py [BUILD [OUTPUT]]   (defaults build/win64 and build/dist)
+Usage: dist.py [BUILD [OUTPUT [PROGRAM]]]
+  (defaults build/win64, build/dist and BUILD/eduroam5g.exe)
 
-The archive holds, at its top level: eduroam5g.exe from BUILD; README.txt, the
+The archive holds, at its top level: PROGRAM as eduroam5g.exe (make dist
+gives a copy of BUILD's, signed when it is given a certificate); README.txt, the
 README's "For Windows users" part as plain text; LICENSE.txt; SHA256SUMS.txt
 for those three. VERSION and the entries' time (the exe's link time stamp)
 come from BUILD/release-info, which CMake writes. Two runs on the same files
@@ -177,16 +179,17 @@ def sha256sums(files):
 
 
 def main():
-    if len(sys.argv) > 3:
+    if len(sys.argv) > 4:
         sys.exit(__doc__.strip().splitlines()[2])
     root = Path(__file__).resolve().parent.parent
     build = Path(sys.argv[1] if len(sys.argv) > 1 else root / "build/win64")
     output = Path(sys.argv[2] if len(sys.argv) > 2 else root / "build/dist")
+    program = Path(sys.argv[3] if len(sys.argv) > 3 else build / PROGRAM)
     version, epoch = release_info(build)
 
     readme = plain_text((root / "README.md").read_text(encoding="utf-8"), SECTION,
                         f"eduroam5g {version}")
-    files = [(PROGRAM, (build / PROGRAM).read_bytes()),
+    files = [(PROGRAM, program.read_bytes()),
              ("README.txt", crlf(readme)),
              ("LICENSE.txt", crlf((root / "LICENSE").read_text(encoding="utf-8")))]
     files.append(("SHA256SUMS.txt", sha256sums(files)))

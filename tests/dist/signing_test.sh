@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Signing a release and putting its detached signatures back on a clean
+# unsigned build (scripts/sign, scripts/attach-signatures), with a throwaway
+# certificate authority made here: it issues a publisher's code-signing
+# certificate and the certificate of a time-stamp server on loopback.
+# - The program, signed from a PKCS#12 file with a password, as make dist
+#   signs it: it verifies against the authority, not against another; the
+#   password is in no argument and no output, and its folder is gone; without
+#   its signature it is the unsigned build again; its signature on a fresh
+#   copy of the unsigned build gives the signed bytes. A signature over a
+#   modified program does not verify, nor is it attached. A wrong password
+#   signs nothing.
+# - A small MSI package built with wixl, signed from PEM files: the same,
+#   except that osslsigncode lays out a package anew when it takes its
+#   signature off, so that the package without its signature is checked by
+#   putting the signature back on it.
+# Leaves SCRATCH/dist/eduroam5g-VERSION-windows-x64.zip, packed with the
+# signed program, for scripts/check-archives to run under Wine.
+# Usage: signing_test.sh BUILD SCRATCH   (BUILD: the Windows build tree)
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: signing_test.sh BUILD SCRATCH" >&2; exit 2; }
+build=$(realpath "$1")
+scratch=$(realpath -m "$2")
+scripts=$(realpath "$(dirname "$0")/../../scripts")
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cd "$scratch"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# authority NAME SUBJECT; certificate NAME SUBJECT EXTENDED_KEY_USAGE
+authority() {
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.pem" -days 2 \
+    -subj "/CN=$2" -addext basicConstraints=critical,CA:TRUE \
+    -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
+}
+certificate() {
+  openssl req -newkey rsa:2048 -nodes -keyout "$1.key" -subj "/CN=$2" 2>/dev/null |
+    openssl x509 -req -CA ca.pem -CAkey ca.key -days 2 -out "$1.pem" 2>/dev/null -extfile <(
+      printf 'basicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature\n'
+      printf 'extendedKeyUsage=critical,%s\n' "$3")
+}
+authority ca "eduroam5g test authority"
+authority stranger "another authority"
+certificate publisher "eduroam5g test publisher" codeSigning
+certificate tsa "eduroam5g test time stamps" timeStamping
+export PASSWORD='pass word; $(not run) "x"'
+openssl pkcs12 -export -in publisher.pem -inkey publisher.key -certfile ca.pem \
+  -out publisher.p12 -passout env:PASSWORD
+
+# The time-stamp server: openssl ts answers each request.
+cat >tsa.cnf <<'CONFIG'
+[tsa]
+default_tsa = test
+[test]
+serial = tsa.serial
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256, sha384, sha512
+ess_cert_id_alg = sha256
+CONFIG
+echo 01 >tsa.serial
+python3 - >tsa.port <<'PYTHON' &
+import http.server
+import subprocess
+
+
+class Server(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        query = self.rfile.read(int(self.headers["Content-Length"]))
+        reply = subprocess.run(
+            ["openssl", "ts", "-reply", "-config", "tsa.cnf", "-queryfile", "/dev/stdin",
+             "-signer", "tsa.pem", "-inkey", "tsa.key", "-chain", "ca.pem", "-out", "/dev/stdout"],
+            input=query, capture_output=True, check=True).stdout
+        self.send_response(200)
+        self.send_header("Content-Type", "application/timestamp-reply")
+        self.send_header("Content-Length", str(len(reply)))
+        self.end_headers()
+        self.wfile.write(reply)
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.HTTPServer(("127.0.0.1", 0), Server)
+print(server.server_port, flush=True)
+server.serve_forever()
+PYTHON
+tsa_pid=$!
+trap 'kill "$tsa_pid"' EXIT
+for _ in $(seq 300); do
+  [ -s tsa.port ] && break
+  sleep 0.1
+done
+[ -s tsa.port ] || fail "the time-stamp server did not start"
+export SIGN_TIMESTAMP_URL=http://127.0.0.1:$(cat tsa.port)
+
+# osslsigncode as the scripts call it, through a wrapper that notes its
+# arguments and the modes of a password file and its folder.
+real=$(command -v osslsigncode)
+mkdir bin
+cat >bin/osslsigncode <<WRAPPER
+#!/usr/bin/env bash
+printf '%s\n' "\$*" >>"$scratch/arguments"
+previous=
+for argument; do
+  [ "\$previous" != -readpass ] || stat -c %a "\$(dirname "\$argument")" "\$argument" >>"$scratch/modes"
+  previous=\$argument
+done
+exec "$real" "\$@"
+WRAPPER
+chmod +x bin/osslsigncode
+export PATH=$scratch/bin:$PATH SIGN_CAFILE=$scratch/ca.pem
+
+# verify TRUSTED FILE: osslsigncode's own check, against the authority TRUSTED.
+verify() {
+  "$real" verify -CAfile "$1" -TSA-CAfile "$1" -in "$2" >verify.log 2>&1
+}
+# flip FILE: one byte of its code changed.
+flip() {
+  python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[4096] ^= 0xff
+open(sys.argv[1], "wb").write(d)' "$1"
+}
+
+# The program, as make dist signs it.
+unsigned=$build/eduroam5g.exe
+mkdir signed tmp
+cp "$unsigned" signed/
+SIGN_PKCS12=publisher.p12 SIGN_PKCS12_PASSWORD=$PASSWORD TMPDIR=$scratch/tmp \
+  "$scripts/sign" signatures signed/eduroam5g.exe >sign.log 2>&1 || { cat sign.log; fail "sign"; }
+verify ca.pem signed/eduroam5g.exe || { cat verify.log; fail "the signed program does not verify"; }
+grep -Eq 'Message digest algorithm +: SHA256' verify.log || fail "the program's digest is not SHA-256"
+openssl pkcs7 -in signatures/eduroam5g.exe.sig -outform DER | openssl asn1parse -inform DER >signature.txt
+grep -q ':1.3.6.1.4.1.311.3.3.1$' signature.txt || fail "the signature has no RFC 3161 time stamp"
+! verify stranger.pem signed/eduroam5g.exe || fail "the program verifies against another authority"
+! grep -qF "$PASSWORD" sign.log arguments || fail "the password was shown"
+[ "$(cat modes)" = "$(printf '700\n600')" ] ||
+  fail "the password's folder and file have the modes $(cat modes), not 700 and 600"
+[ -z "$(ls -A tmp)" ] || fail "sign left $(ls tmp) behind"
+
+osslsigncode remove-signature -in signed/eduroam5g.exe -out removed.exe >/dev/null
+cmp removed.exe "$unsigned" || fail "the program without its signature is not the unsigned build"
+mkdir fresh
+cp "$unsigned" fresh/
+"$scripts/attach-signatures" signatures fresh/eduroam5g.exe >/dev/null
+cmp fresh/eduroam5g.exe signed/eduroam5g.exe || fail "the signature on the unsigned build is not the signed program"
+"$scripts/dist.py" "$build" dist signed/eduroam5g.exe >/dev/null
+
+# A signature over a modified program.
+mkdir modified
+cp "$unsigned" modified/
+flip modified/eduroam5g.exe
+cp modified/eduroam5g.exe modified.exe
+! "$scripts/attach-signatures" signatures modified/eduroam5g.exe >attach.log 2>&1 ||
+  fail "the signature was attached to a modified program"
+cmp modified/eduroam5g.exe modified.exe || fail "a refused signature changed the program"
+cp signed/eduroam5g.exe tampered.exe
+flip tampered.exe
+! verify ca.pem tampered.exe || fail "a signed program modified afterwards verifies"
+
+# A wrong password.
+mkdir wrong
+cp "$unsigned" wrong/
+! SIGN_PKCS12=publisher.p12 SIGN_PKCS12_PASSWORD=wrong "$scripts/sign" wrong/signatures \
+  wrong/eduroam5g.exe >wrong.log 2>&1 || fail "signed with a wrong password"
+cmp wrong/eduroam5g.exe "$unsigned" || fail "a failed signing changed the program"
+[ ! -e wrong/signatures/eduroam5g.exe.sig ] || fail "a failed signing wrote a signature"
+
+# A small MSI package, signed from PEM files.
+echo "installed by the signing test" >payload.txt
+cat >package.wxs <<'WXS'
+<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="5d1e6a31-8a43-4c1b-9d35-0c2f6f0e7a01" Name="signing test" Version="1.0.0"
+           Manufacturer="the eduroam5g authors" Language="1033"
+           UpgradeCode="5d1e6a31-8a43-4c1b-9d35-0c2f6f0e7a02">
+    <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine"/>
+    <Media Id="1" Cabinet="payload.cab" EmbedCab="yes"/>
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="ProgramFiles64Folder">
+        <Directory Id="INSTALLDIR" Name="signing test">
+          <Component Id="Payload" Guid="5d1e6a31-8a43-4c1b-9d35-0c2f6f0e7a03" Win64="yes">
+            <File Id="Payload" Name="payload.txt" Source="payload.txt" KeyPath="yes"/>
+          </Component>
+        </Directory>
+      </Directory>
+    </Directory>
+    <Feature Id="Main" Level="1"><ComponentRef Id="Payload"/></Feature>
+  </Product>
+</Wix>
+WXS
+wixl -a x64 -o package.msi package.wxs
+mkdir msi msi-fresh msi-removed
+cp package.msi msi/
+SIGN_CERT=publisher.pem SIGN_KEY=publisher.key "$scripts/sign" signatures msi/package.msi \
+  >sign.log 2>&1 || { cat sign.log; fail "sign (MSI)"; }
+verify ca.pem msi/package.msi || { cat verify.log; fail "the signed package does not verify"; }
+cp package.msi msi-fresh/
+"$scripts/attach-signatures" signatures msi-fresh/package.msi >/dev/null
+cmp msi-fresh/package.msi msi/package.msi || fail "the signature on the unsigned package is not the signed package"
+osslsigncode remove-signature -in msi/package.msi -out msi-removed/package.msi >/dev/null
+"$scripts/attach-signatures" signatures msi-removed/package.msi >/dev/null
+cmp msi-removed/package.msi msi/package.msi || fail "the package without its signature lost some of its contents"
+
+echo "Signed, verified, taken off and put back: the program and an MSI package."
