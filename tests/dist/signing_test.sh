@@ -10,12 +10,14 @@
 #   copy of the unsigned build gives the signed bytes. A signature over a
 #   modified program does not verify, nor is it attached. A wrong password
 #   signs nothing.
-# - A small MSI package built with wixl, signed from PEM files: the same,
-#   except that osslsigncode lays out a package anew when it takes its
-#   signature off, so that the package without its signature is checked by
-#   putting the signature back on it.
-# Leaves SCRATCH/dist/eduroam5g-VERSION-windows-x64.zip, packed with the
-# signed program, for scripts/check-archives to run under Wine.
+# - The installer package of the signed program (scripts/msi.py), signed from
+#   PEM files: the same, except that osslsigncode lays out a package anew when
+#   it takes its signature off, so that the package without its signature is
+#   checked by putting the signature back on it.
+# Leaves, packed with the signed program, SCRATCH/dist/eduroam5g-VERSION-
+# windows-x64.zip for scripts/check-archives and the signed package
+# SCRATCH/dist/eduroam5g-VERSION-windows-x64.msi for scripts/check-msi to run
+# and install under Wine; the signed program is SCRATCH/signed/eduroam5g.exe.
 # Usage: signing_test.sh BUILD SCRATCH   (BUILD: the Windows build tree)
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: signing_test.sh BUILD SCRATCH" >&2; exit 2; }
@@ -169,40 +171,20 @@ cp "$unsigned" wrong/
 cmp wrong/eduroam5g.exe "$unsigned" || fail "a failed signing changed the program"
 [ ! -e wrong/signatures/eduroam5g.exe.sig ] || fail "a failed signing wrote a signature"
 
-# A small MSI package, signed from PEM files.
-echo "installed by the signing test" >payload.txt
-cat >package.wxs <<'WXS'
-<?xml version="1.0" encoding="utf-8"?>
-<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="5d1e6a31-8a43-4c1b-9d35-0c2f6f0e7a01" Name="signing test" Version="1.0.0"
-           Manufacturer="the eduroam5g authors" Language="1033"
-           UpgradeCode="5d1e6a31-8a43-4c1b-9d35-0c2f6f0e7a02">
-    <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine"/>
-    <Media Id="1" Cabinet="payload.cab" EmbedCab="yes"/>
-    <Directory Id="TARGETDIR" Name="SourceDir">
-      <Directory Id="ProgramFiles64Folder">
-        <Directory Id="INSTALLDIR" Name="signing test">
-          <Component Id="Payload" Guid="5d1e6a31-8a43-4c1b-9d35-0c2f6f0e7a03" Win64="yes">
-            <File Id="Payload" Name="payload.txt" Source="payload.txt" KeyPath="yes"/>
-          </Component>
-        </Directory>
-      </Directory>
-    </Directory>
-    <Feature Id="Main" Level="1"><ComponentRef Id="Payload"/></Feature>
-  </Product>
-</Wix>
-WXS
-wixl -a x64 -o package.msi package.wxs
+# The installer package of the signed program, signed from PEM files.
+package=$("$scripts/msi.py" "$build" signed/eduroam5g.exe dist)
+name=$(basename "$package")
 mkdir msi msi-fresh msi-removed
-cp package.msi msi/
-SIGN_CERT=publisher.pem SIGN_KEY=publisher.key "$scripts/sign" signatures msi/package.msi \
+cp "$package" msi/
+SIGN_CERT=publisher.pem SIGN_KEY=publisher.key "$scripts/sign" signatures "msi/$name" \
   >sign.log 2>&1 || { cat sign.log; fail "sign (MSI)"; }
-verify ca.pem msi/package.msi || { cat verify.log; fail "the signed package does not verify"; }
-cp package.msi msi-fresh/
-"$scripts/attach-signatures" signatures msi-fresh/package.msi >/dev/null
-cmp msi-fresh/package.msi msi/package.msi || fail "the signature on the unsigned package is not the signed package"
-osslsigncode remove-signature -in msi/package.msi -out msi-removed/package.msi >/dev/null
-"$scripts/attach-signatures" signatures msi-removed/package.msi >/dev/null
-cmp msi-removed/package.msi msi/package.msi || fail "the package without its signature lost some of its contents"
+verify ca.pem "msi/$name" || { cat verify.log; fail "the signed package does not verify"; }
+cp "$package" msi-fresh/
+"$scripts/attach-signatures" signatures "msi-fresh/$name" >/dev/null
+cmp "msi-fresh/$name" "msi/$name" || fail "the signature on the unsigned package is not the signed package"
+osslsigncode remove-signature -in "msi/$name" -out "msi-removed/$name" >/dev/null
+"$scripts/attach-signatures" signatures "msi-removed/$name" >/dev/null
+cmp "msi-removed/$name" "msi/$name" || fail "the package without its signature lost some of its contents"
+cp "msi/$name" "$package"
 
 echo "Signed, verified, taken off and put back: the program and an MSI package."
