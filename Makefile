@@ -89,15 +89,14 @@ ifneq ($(SIGN_PKCS12)$(SIGN_CERT),)
 else ifneq ($(SIGNATURES),)
   SIGN_RELEASE := scripts/attach-signatures $(SIGNATURES)
 endif
-PACKAGE = build/dist/eduroam5g-$$(sed -n 's/^version=//p' build/win64/release-info)-windows-x64.msi
 dist: win64 windows-tests deps-dist
 	rm -rf build/release $(if $(SIGNATURES),,build/dist/signatures)
 	mkdir -p build/release
 	cp build/win64/eduroam5g.exe build/release/
 	$(if $(SIGN_RELEASE),$(SIGN_RELEASE) build/release/eduroam5g.exe)
 	scripts/dist.py build/win64 build/dist build/release/eduroam5g.exe
-	scripts/msi.py build/win64 build/release/eduroam5g.exe build/dist
-	$(if $(SIGN_RELEASE),$(SIGN_RELEASE) $(PACKAGE))
+	package=$$(scripts/msi.py build/win64 build/release/eduroam5g.exe build/dist) && \
+	  echo "$$package" $(if $(SIGN_RELEASE),&& $(SIGN_RELEASE) "$$package")
 	scripts/release-sums build/win64 build/dist
 
 # The CI workflow checked by a linter pinned in scripts/workflow-lint,
