@@ -17,7 +17,7 @@
 #include "scan_evaluation/scan_evaluation.h"
 #include "support/console.h"
 #include "support/result.h"
-#include "support/scan_file.h"
+#include "support/scan_file_name.h"
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"

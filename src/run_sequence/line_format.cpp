@@ -1,6 +1,6 @@
 #include "run_sequence/line_format.h"
 
-#include "support/scan_file.h"
+#include "support/user_texts.h"
 
 #include <array>
 #include <charconv>
@@ -28,15 +28,6 @@ std::string formatFixed3(double value) {
 }
 
 std::string bestAPLine(const AccessPoint& accessPoint) {
-  return "Best AP found: SSID=" + accessPoint.SSID + ", BSSID=" + accessPoint.BSSID +
-         ", RSSI=" + formatInteger(accessPoint.RSSI) +
-         " dBm, Frequency=" + formatFixed3(accessPoint.Frequency) + " GHz";
-}
-
-std::string cleanedUpLine() {
-  return "Cleaned up " + std::string(scanFileName);
-}
-
-std::string cleanUpFailedLine(const Failure& failure) {
-  return "Error cleaning up " + std::string(scanFileName) + ": " + failure.text;
+  return bestAPFoundLine(accessPoint.SSID, accessPoint.BSSID, formatInteger(accessPoint.RSSI),
+                         formatFixed3(accessPoint.Frequency));
 }

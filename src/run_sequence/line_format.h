@@ -1,8 +1,7 @@
-// The run's lines as text: the numbers in them and the lines this room prints.
+// The numbers in the run's lines, and the line of the chosen access point.
 #pragma once
 
 #include "scan_evaluation/scan_evaluation.h"
-#include "support/result.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +16,3 @@ std::string formatFixed3(double value);
 
 // "Best AP found: SSID=..., BSSID=..., RSSI=... dBm, Frequency=... GHz"
 std::string bestAPLine(const AccessPoint& accessPoint);
-
-// The clean-up's two outcomes.
-std::string cleanedUpLine();
-std::string cleanUpFailedLine(const Failure& failure);

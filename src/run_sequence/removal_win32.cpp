@@ -1,5 +1,6 @@
 #include "run_sequence/removal.h"
 #include "support/system_message.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 
 #include <windows.h>
@@ -17,7 +18,7 @@ bool clearReadOnly(const std::wstring& path, DWORD attributes) {
 // why, and removes a read-only file after all.
 Status afterBothFailed(std::string_view name, const std::wstring& path, DWORD deleteCode,
                        DWORD removeDirectoryCode) {
-  auto failure = [&](DWORD code) { return Status(platformFailure("remove", name, code)); };
+  auto failure = [&](DWORD code) { return Status(platformFailure(removeOperation, name, code)); };
   if (deleteCode == removeDirectoryCode)
     return failure(deleteCode);
   DWORD attributes = GetFileAttributesW(path.c_str());

@@ -1,6 +1,6 @@
 #include "scan_evaluation/choice.h"
 #include "scan_evaluation/scan_evaluation.h"
-#include "support/scan_file.h"
+#include "support/scan_file_name.h"
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"

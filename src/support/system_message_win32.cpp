@@ -1,4 +1,5 @@
 #include "support/system_message.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 
 #include <windows.h>
@@ -23,10 +24,10 @@ bool formatSystemMessage(uint32_t code, DWORD language, std::wstring& text) {
 
 std::string systemMessage(uint32_t code) {
   if (code == 0)
-    return "invalid argument";
+    return std::string(invalidArgument);
   std::wstring text;
   if (!formatSystemMessage(code, englishUnitedStates, text) && !formatSystemMessage(code, 0, text))
-    return "winapi error #" + std::to_string(code);
+    return std::string(unknownErrorPrefix) + std::to_string(code);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n'))
     text.pop_back();
   return narrow(text);

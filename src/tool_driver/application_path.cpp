@@ -1,5 +1,7 @@
 #include "tool_driver/application_path.h"
 
+#include "support/user_texts.h"
+
 #include <algorithm>
 
 namespace {
@@ -20,7 +22,12 @@ Failure fileDoesNotExist(std::string_view path) {
     quoted += c;
   }
   quoted += '"';
-  return Failure{"exec: " + quoted + ": file does not exist"};
+  return Failure{std::string(execPrefix) + quoted + std::string(fileDoesNotExistSuffix)};
+}
+
+bool isFile(SystemInterface& system, const std::string& path) {
+  Result<FileStatus> status = system.fileStatus(path);
+  return status && !status.value().directory;
 }
 
 } // namespace
@@ -41,20 +48,18 @@ std::vector<std::string> executableExtensions(std::string_view lowerCasePathext)
   return extensions;
 }
 
-Result<std::string> applicationPath(std::string_view path,
-                                    const std::vector<std::string>& extensions,
-                                    const std::function<std::string(std::string_view)>& lowerCase,
-                                    const std::function<bool(const std::string&)>& isFile) {
+Result<std::string> applicationPath(SystemInterface& system, std::string_view path,
+                                    const std::vector<std::string>& extensions) {
   std::string_view ext = extension(path);
   if (!ext.empty() &&
-      std::find(extensions.begin(), extensions.end(), lowerCase(ext)) != extensions.end())
+      std::find(extensions.begin(), extensions.end(), system.lowerCase(ext)) != extensions.end())
     return std::string(path);
 
-  if (isFile(std::string(path)))
+  if (isFile(system, std::string(path)))
     return std::string(path);
   for (const std::string& candidateExtension : extensions) {
     std::string candidate = std::string(path) + candidateExtension;
-    if (isFile(candidate))
+    if (isFile(system, candidate))
       return candidate;
   }
   return fileDoesNotExist(path);

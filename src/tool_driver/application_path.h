@@ -2,8 +2,8 @@
 #pragma once
 
 #include "support/result.h"
+#include "tool_driver/system_interface.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +14,10 @@
 // gives none.
 std::vector<std::string> executableExtensions(std::string_view lowerCasePathext);
 
-// `path` itself when its extension (lower-cased by the caller's rule, as
-// `lowerCase` does) is in `extensions`, with no test of the file. Otherwise
-// the first of `path`, then `path` with each extension appended, for which
-// `isFile` holds (it exists and is no directory); failing that, the failure
+// `path` itself when its extension, lower-cased, is in `extensions`, with no
+// test of the file. Otherwise the first of `path`, then `path` with each
+// extension appended, that the system finds to be a file (an existing entry,
+// no directory); failing that, the failure
 // "exec: \"PATH\": file does not exist".
-Result<std::string> applicationPath(std::string_view path,
-                                    const std::vector<std::string>& extensions,
-                                    const std::function<std::string(std::string_view)>& lowerCase,
-                                    const std::function<bool(const std::string&)>& isFile);
+Result<std::string> applicationPath(SystemInterface& system, std::string_view path,
+                                    const std::vector<std::string>& extensions);

@@ -16,15 +16,17 @@ std::optional<std::u16string_view> entryName(std::u16string_view entry) {
 
 } // namespace
 
-std::u16string environmentBlock(const std::vector<std::u16string>& entries,
-                                const SameName& sameName) {
+std::u16string environmentBlock(SystemInterface& system,
+                                const std::vector<std::u16string>& entries) {
   // Walk backwards so that the first of a name met is the one that stays.
   std::vector<const std::u16string*> kept;
   std::vector<std::u16string_view> keptNames;
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     std::optional<std::u16string_view> name = entryName(*entry);
     if (name) {
-      auto same = [&](std::u16string_view other) { return sameName(*name, other); };
+      auto same = [&](std::u16string_view other) {
+        return system.sameEnvironmentName(*name, other);
+      };
       if (std::any_of(keptNames.begin(), keptNames.end(), same))
         continue;
       keptNames.push_back(*name);
@@ -32,7 +34,9 @@ std::u16string environmentBlock(const std::vector<std::u16string>& entries,
     kept.push_back(&*entry);
   }
 
-  auto isSystemRoot = [&](std::u16string_view name) { return sameName(name, u"SYSTEMROOT"); };
+  auto isSystemRoot = [&](std::u16string_view name) {
+    return system.sameEnvironmentName(name, u"SYSTEMROOT");
+  };
   bool hasSystemRoot = std::any_of(keptNames.begin(), keptNames.end(), isSystemRoot);
 
   std::u16string block;

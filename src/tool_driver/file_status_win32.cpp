@@ -1,5 +1,6 @@
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 #include "tool_driver/file_status.h"
 
@@ -26,7 +27,7 @@ Result<UniqueHandle> openEntry(const std::wstring& wide, std::string_view path, 
     handle = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
   }
   if (handle == INVALID_HANDLE_VALUE)
-    return platformFailure("CreateFile", path, GetLastError());
+    return platformFailure(createFileOperation, path, GetLastError());
   return UniqueHandle(handle);
 }
 
@@ -42,7 +43,7 @@ Result<FILE_ATTRIBUTE_TAG_INFO> tagInfo(const std::wstring& wide, std::string_vi
   if (GetFileType(entry) != FILE_TYPE_DISK)
     return info;
   if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info))
-    return platformFailure("GetFileInformationByHandleEx", path, GetLastError());
+    return platformFailure(fileInformationOperation, path, GetLastError());
   return info;
 }
 
@@ -68,7 +69,7 @@ Result<FileStatus> statusByOpening(const std::wstring& wide, std::string_view pa
 Result<FileStatus> fileStatus(std::string_view path) {
   // The system would read only up to the NUL: a different name.
   if (path.find('\0') != std::string_view::npos)
-    return platformFailure("GetFileAttributesEx", path, 0);
+    return platformFailure(attributesOperation, path, 0);
   std::wstring wide = widen(path);
 
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -80,7 +81,7 @@ Result<FileStatus> fileStatus(std::string_view path) {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(wide.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-      return platformFailure("FindFirstFile", path, GetLastError());
+      return platformFailure(findOperation, path, GetLastError());
     FindClose(search);
     if (!isReparsePoint(found.dwFileAttributes))
       return statusFrom(found.dwFileAttributes);

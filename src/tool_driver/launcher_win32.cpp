@@ -1,12 +1,13 @@
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 #include "tool_driver/application_path.h"
 #include "tool_driver/command_line.h"
 #include "tool_driver/environment.h"
 #include "tool_driver/exit_status.h"
-#include "tool_driver/file_status.h"
 #include "tool_driver/launcher.h"
+#include "tool_driver/system_interface.h"
 
 #include <array>
 #include <memory>
@@ -26,32 +27,6 @@ std::wstring environmentVariable(const wchar_t* name) {
     }
     size = length;
   }
-}
-
-// Unicode lower case, the same whatever the user's language.
-std::string lowerCase(std::string_view text) {
-  std::wstring wide = widen(text);
-  int size = static_cast<int>(wide.size());
-  if (size == 0)
-    return {};
-  std::wstring lower(wide.size(), L'\0');
-  if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, wide.data(), size, lower.data(), size,
-                    nullptr, nullptr, 0) != size)
-    return std::string(text);
-  return narrow(lower);
-}
-
-bool isLaunchableFile(const std::string& path) {
-  Result<FileStatus> status = fileStatus(path);
-  return status && !status.value().directory;
-}
-
-bool sameEnvironmentName(std::u16string_view a, std::u16string_view b) {
-  auto units = [](std::u16string_view text) {
-    return reinterpret_cast<const wchar_t*>(text.data());
-  };
-  return CompareStringOrdinal(units(a), static_cast<int>(a.size()), units(b),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 struct EnvironmentStringsDeleter {
@@ -75,7 +50,7 @@ Result<UniqueHandle> openNullDevice(DWORD access) {
   HANDLE device = CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (device == INVALID_HANDLE_VALUE)
-    return platformFailure("open", "NUL", GetLastError());
+    return platformFailure(openOperation, "NUL", GetLastError());
   return UniqueHandle(device);
 }
 
@@ -118,7 +93,8 @@ private:
 // Starts the tool with the null device as its three standard streams; gives
 // back its process handle. Our copies of the stream handles are closed on
 // return, whatever happened.
-Result<UniqueHandle> startProcess(const std::string& application, const std::string& commandLine) {
+Result<UniqueHandle> startProcess(SystemInterface& system, const std::string& application,
+                                  const std::string& commandLine) {
   Result<UniqueHandle> input = openNullDevice(GENERIC_READ);
   if (!input)
     return input.failure();
@@ -130,7 +106,7 @@ Result<UniqueHandle> startProcess(const std::string& application, const std::str
     return error.failure();
 
   auto forkExecFailure = [&](DWORD code) {
-    return platformFailure("fork/exec", application, code);
+    return platformFailure(forkExecOperation, application, code);
   };
   std::array<HANDLE, 3> streams{input.value().get(), output.value().get(), error.value().get()};
   InheritedHandles inherited;
@@ -147,7 +123,7 @@ Result<UniqueHandle> startProcess(const std::string& application, const std::str
 
   std::wstring applicationName = widen(application);
   std::wstring command = widen(commandLine);
-  std::u16string environment = environmentBlock(environmentEntries(), sameEnvironmentName);
+  std::u16string environment = environmentBlock(system, environmentEntries());
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(applicationName.c_str(), command.data(), nullptr, nullptr, TRUE,
                       CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(),
@@ -160,17 +136,17 @@ Result<UniqueHandle> startProcess(const std::string& application, const std::str
 Status waitForExit(HANDLE process) {
   DWORD waited = WaitForSingleObject(process, INFINITE);
   if (waited == WAIT_FAILED)
-    return platformFailure("WaitForSingleObject", GetLastError());
+    return platformFailure(waitOperation, GetLastError());
   if (waited != WAIT_OBJECT_0)
-    return Failure{"os: unexpected result from WaitForSingleObject"};
+    return Failure{std::string(unexpectedWaitResult)};
   DWORD exitCode;
   if (!GetExitCodeProcess(process, &exitCode))
-    return platformFailure("GetExitCodeProcess", GetLastError());
+    return platformFailure(exitCodeOperation, GetLastError());
   // The times are not used; a process whose times cannot be read counts as
   // one whose end could not be told.
   FILETIME creation, exit, kernel, user;
   if (!GetProcessTimes(process, &creation, &exit, &kernel, &user))
-    return platformFailure("GetProcessTimes", GetLastError());
+    return platformFailure(processTimesOperation, GetLastError());
   if (exitCode != 0)
     return Failure{exitStatusText(exitCode)};
   return {};
@@ -179,18 +155,21 @@ Status waitForExit(HANDLE process) {
 } // namespace
 
 Status runTool(const std::string& path, const std::vector<std::string>& arguments) {
+  WindowsSystem system;
   std::vector<std::string> extensions =
-      executableExtensions(lowerCase(narrow(environmentVariable(L"PATHEXT"))));
-  Result<std::string> application = applicationPath(path, extensions, lowerCase, isLaunchableFile);
+      executableExtensions(system.lowerCase(narrow(environmentVariable(L"PATHEXT"))));
+  Result<std::string> application = applicationPath(system, path, extensions);
   if (!application)
     return application.failure();
 
   std::vector<std::string> commandArguments{path};
   commandArguments.insert(commandArguments.end(), arguments.begin(), arguments.end());
+  // Refused here as the system refuses a call without saying why.
   if (!argumentsArriveIntact(application.value(), commandArguments))
-    return Failure{"fork/exec " + application.value() + ": invalid argument"};
+    return platformFailure(forkExecOperation, application.value(), 0);
 
-  Result<UniqueHandle> process = startProcess(application.value(), commandLine(commandArguments));
+  Result<UniqueHandle> process =
+      startProcess(system, application.value(), commandLine(commandArguments));
   if (!process)
     return process.failure();
   return waitForExit(process.value().get());

@@ -1,5 +1,7 @@
 #include "tool_driver/startup_stop.h"
 
+#include "support/user_texts.h"
+
 namespace {
 
 std::string indentingContinuations(std::string_view text) {
@@ -15,8 +17,9 @@ std::string indentingContinuations(std::string_view text) {
 } // namespace
 
 std::string startupStopText(std::string_view message, const std::vector<std::string>& calls) {
-  std::string text = "panic: " + indentingContinuations(message) + "\n\n";
-  text += "calls in progress, innermost first:\n";
+  std::string text = std::string(panicPrefix) + indentingContinuations(message) + "\n\n";
+  text += callsInProgressHeading;
+  text += '\n';
   for (const std::string& call : calls) {
     text += '\t';
     text += indentingContinuations(call);

@@ -1,4 +1,4 @@
-// Stopping the program at start-up, when it cannot go on.
+// The text the program writes to standard error when it cannot start its run.
 #pragma once
 
 #include <string>
@@ -9,6 +9,3 @@
 // first, one to a line. A line feed inside the message or a call is followed
 // by a tab, so every continuation stays indented.
 std::string startupStopText(std::string_view message, const std::vector<std::string>& calls);
-
-// Writes that text to standard error and ends the program with exit status 2.
-[[noreturn]] void stopAtStartup(std::string_view message, const std::vector<std::string>& calls);

@@ -1,20 +1,22 @@
-#include "support/console.h"
-#include "support/scan_file.h"
-#include "tool_driver/launcher.h"
-#include "tool_driver/tool_driver.h"
+#include "tool_driver/tool_commands.h"
 
-Status runWifiInfoViewExport() {
-  Status ran = runTool(wifiInfoViewPath, {"/scomma", std::string(scanFileName)});
+#include "support/console.h"
+#include "support/scan_file_name.h"
+#include "support/user_texts.h"
+#include "tool_driver/launcher.h"
+
+Status runWifiInfoViewExport(const WifiInfoView& tool) {
+  Status ran = runTool(tool.path, {"/scomma", std::string(scanFileName)});
   if (!ran)
-    return wrapFailure("error running WifiInfoView: ", ran.failure());
-  printLine("Exported Wi-Fi data to " + std::string(scanFileName));
+    return wrapFailure(exportFailedPrefix, ran.failure());
+  printLine(exportedLine());
   return {};
 }
 
-Status connectToAP(std::string_view ssid, std::string_view bssid) {
-  Status ran = runTool(wifiInfoViewPath, {"/ConnectAP", std::string(ssid), std::string(bssid)});
+Status connectToAP(const WifiInfoView& tool, std::string_view ssid, std::string_view bssid) {
+  Status ran = runTool(tool.path, {"/ConnectAP", std::string(ssid), std::string(bssid)});
   if (!ran)
-    return wrapFailure("error connecting to AP: ", ran.failure());
-  printLine("Connected to SSID: " + std::string(ssid) + ", BSSID: " + std::string(bssid));
+    return wrapFailure(connectFailedPrefix, ran.failure());
+  printLine(connectedLine(ssid, bssid));
   return {};
 }

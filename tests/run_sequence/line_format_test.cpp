@@ -1,4 +1,5 @@
 #include "run_sequence/line_format.h"
+#include "support/user_texts.h"
 
 #include <cmath>
 #include <cstdint>
@@ -96,7 +97,7 @@ TEST(BestAPLine, ShowsSpecialFrequencies) {
 
 TEST(CleanUpLines, NameTheScanFile) {
   EXPECT_EQ(cleanedUpLine(), "Cleaned up wifi_networks.csv");
-  EXPECT_EQ(cleanUpFailedLine(Failure{"remove wifi_networks.csv: gone"}),
+  EXPECT_EQ(cleanUpFailedLine("remove wifi_networks.csv: gone"),
             "Error cleaning up wifi_networks.csv: remove wifi_networks.csv: gone");
 }
 

@@ -1,5 +1,5 @@
 #include "run_sequence/removal.h"
-#include "support/scan_file.h"
+#include "support/scan_file_name.h"
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "test_support/test_support_win32.h"

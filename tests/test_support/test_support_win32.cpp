@@ -1,6 +1,5 @@
 #include "test_support/test_support_win32.h"
 
-#include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 
@@ -47,7 +46,7 @@ TemporaryDirectory::TemporaryDirectory(const fs::path& base) {
   // Going on without the folder would write into the working directory.
   std::fflush(stdout);
   std::fprintf(stderr, "cannot make a temporary folder under %s: %s\n",
-               narrow(base.wstring()).c_str(), systemMessage(code).c_str());
+               narrow(base.wstring()).c_str(), systemText(code).c_str());
   std::_Exit(EXIT_FAILURE);
 }
 
@@ -163,6 +162,24 @@ std::wstring environmentWith(const std::vector<std::wstring>& changes) {
   }
   result.push_back(L'\0');
   return result;
+}
+
+std::string systemText(DWORD code) {
+  for (DWORD language : {DWORD(0x0409), DWORD(0)}) {
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0)
+      continue;
+    std::wstring message(text, length);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n'))
+      message.pop_back();
+    return narrow(message);
+  }
+  ADD_FAILURE() << "the system has no text for code " << code;
+  return {};
 }
 
 std::string readFileBytes(const fs::path& file) {

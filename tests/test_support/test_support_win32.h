@@ -56,6 +56,12 @@ ProcessOutcome runProgram(const std::filesystem::path& program, const ProcessOpt
 // NAME= to remove a name) applied; names compare without regard to case.
 std::wstring environmentWith(const std::vector<std::wstring>& changes);
 
+// The system's text for `code`, asked of FormatMessageW here rather than of
+// the program's own systemMessage, so that a fault there cannot pass the
+// tests that compare with it: US English when the system has it, else the
+// system's language, without the line end.
+std::string systemText(DWORD code);
+
 std::string readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
 

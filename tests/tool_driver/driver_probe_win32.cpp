@@ -1,6 +1,5 @@
 // A test-only program that runs the tool driver as the program does, without
 // the rest of the program. Its words, taken in order:
-//   stop CODE           locate through calls that fail with CODE: the start-up stop
 //   check-handle        an inheritable event whose value goes to STANDIN_CHECK_HANDLE
 //   export              runWifiInfoViewExport
 //   connect XSSID XBSSID  connectToAP; each text is "x" and its bytes in hexadecimal
@@ -8,8 +7,9 @@
 // as a line.
 #include "support/console.h"
 #include "support/wide_win32.h"
-#include "tool_driver/locate_win32.h"
-#include "tool_driver/tool_driver.h"
+#include "tool_driver/locate.h"
+#include "tool_driver/system_interface.h"
+#include "tool_driver/tool_commands.h"
 
 #include <string>
 #include <windows.h>
@@ -21,18 +21,6 @@ std::string fromHex(std::wstring_view text) {
   for (size_t i = 1; i + 1 < text.size(); i += 2)
     bytes += static_cast<char>(std::stoi(std::wstring(text.substr(i, 2)), nullptr, 16));
   return bytes;
-}
-
-[[noreturn]] void stopThroughFailingCalls(DWORD code) {
-  auto fail = [code] {
-    SetLastError(code);
-    return DWORD(0);
-  };
-  LocateCalls calls{[fail](wchar_t*, DWORD) { return fail(); },
-                    [fail](DWORD, wchar_t*) { return fail(); }};
-  locateWifiInfoView(calls);
-  printLine("the start-up stop did not stop: " + wifiInfoViewPath);
-  ExitProcess(100);
 }
 
 // The handle stays open until the probe ends; only the handle list keeps it
@@ -53,19 +41,21 @@ void report(const Status& status) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc == 3 && std::wstring_view(argv[1]) == L"stop")
-    stopThroughFailingCalls(static_cast<DWORD>(std::stoul(argv[2])));
-
-  locateWifiInfoView();
-  printLine("wifiInfoViewPath=" + wifiInfoViewPath);
+  WindowsSystem system;
+  Result<WifiInfoView> tool = locateWifiInfoView(system);
+  if (!tool) {
+    printLine("not located: " + tool.failure().text);
+    return 100;
+  }
+  printLine("wifiInfoViewPath=" + tool.value().path);
   for (int i = 1; i < argc; ++i) {
     std::wstring_view word = argv[i];
     if (word == L"check-handle") {
       offerInheritableHandle();
     } else if (word == L"export") {
-      report(runWifiInfoViewExport());
+      report(runWifiInfoViewExport(tool.value()));
     } else if (word == L"connect" && i + 2 < argc) {
-      report(connectToAP(fromHex(argv[i + 1]), fromHex(argv[i + 2])));
+      report(connectToAP(tool.value(), fromHex(argv[i + 1]), fromHex(argv[i + 2])));
       i += 2;
     } else {
       printLine("unknown word: " + narrow(word));

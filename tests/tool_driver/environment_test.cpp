@@ -1,15 +1,9 @@
+#include "fake_system.h"
 #include "tool_driver/environment.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The system's comparison folds all of Unicode; ASCII is enough for these cases.
-bool sameAsciiName(std::u16string_view a, std::u16string_view b) {
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](auto x, auto y) { return lower(x) == lower(y); });
-}
 
 // Entries joined by NULs, with the closing NUL.
 std::u16string block(std::initializer_list<std::u16string> entries) {
@@ -42,8 +36,9 @@ TEST(EnvironmentBlock, KeepsOrderAndTheLastOfEachName) {
       {"empty SYSTEMROOT counts", {u"SystemRoot="}, block({u"SystemRoot="})},
       {"empty environment", {}, block({u"SYSTEMROOT="})},
   };
+  FakeSystem system;
   for (const auto& c : cases)
-    EXPECT_EQ(environmentBlock(c.entries, sameAsciiName), c.expected) << c.name;
+    EXPECT_EQ(environmentBlock(system, c.entries), c.expected) << c.name;
 }
 
 } // namespace

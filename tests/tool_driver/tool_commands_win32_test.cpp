@@ -1,6 +1,5 @@
 // The two commands end to end: the driver probe, installed as the program
 // would be, runs the stand-in tool, which records what it received.
-#include "support/system_message.h"
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
@@ -18,24 +17,6 @@ std::wstring hexWord(std::string_view bytes) {
     word += digits[byte & 15];
   }
   return word;
-}
-
-// The code that CreateProcessW reports for `path`; under Wine it differs
-// from Windows for some paths (a directory gives 6, not 5).
-DWORD createProcessError(const std::string& path) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"x";
-  if (CreateProcessW(widen(path).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                     nullptr, &startup, &process)) {
-    ADD_FAILURE() << path << " started";
-    TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return 0;
-  }
-  return GetLastError();
 }
 
 // Runs `probe` with `words` in `work`, in an environment of exactly `entries`
@@ -141,41 +122,63 @@ TEST(ToolCommands, NonZeroExitCodesAreDescribed) {
   }
 }
 
-TEST(ToolCommands, MissingToolFailsToStartFromTheWorkingDirectory) {
-  Installation installation(false);
-  std::string tool = installation.toolInWork();
-  ProcessOutcome outcome = installation.run(L"export");
-  EXPECT_EQ(outcome.exitCode, 0u);
-  EXPECT_EQ(outcome.standardOutput, located(tool) + "error running WifiInfoView: fork/exec " +
-                                        tool + ": " + systemMessage(createProcessError(tool)) +
-                                        "\n");
+enum class Entry { none, standIn, directory, notAProgram };
+
+void lay(Entry entry, const fs::path& path) {
+  if (entry == Entry::standIn)
+    fs::copy_file(standInToolPath(), path);
+  else if (entry == Entry::directory)
+    fs::create_directory(path);
+  else if (entry == Entry::notAProgram)
+    writeFileBytes(path, "not a program");
 }
 
-TEST(ToolCommands, DirectoryOfTheToolsNameBesideTheProgramIsTakenAndFailsToStart) {
-  Installation installation(false);
-  fs::create_directory(installation.programFolder() / L"wifiinfoview.exe");
-  fs::copy_file(standInToolPath(), installation.work() / L"wifiinfoview.exe");
-  std::string directory = installation.toolBeside();
-  ProcessOutcome outcome = installation.run(L"export");
-  EXPECT_EQ(outcome.standardOutput, located(directory) + "error running WifiInfoView: fork/exec " +
-                                        directory + ": " +
-                                        systemMessage(createProcessError(directory)) + "\n");
+// The tool's start failed with one of `codes` (Windows and Wine differ for a
+// directory: 5 on Windows, 6 under Wine).
+bool failedToStart(const std::string& line, const std::string& path,
+                   std::initializer_list<DWORD> codes) {
+  for (DWORD code : codes)
+    if (line == "error running WifiInfoView: fork/exec " + path + ": " + systemText(code) + "\n")
+      return true;
+  return false;
 }
 
-TEST(ToolCommands, ToolBesideTheProgramIsPreferredToTheWorkingDirectorys) {
-  Installation installation;
-  writeFileBytes(installation.work() / L"wifiinfoview.exe", "not a program");
-  ProcessOutcome outcome = installation.run(L"export");
-  EXPECT_EQ(outcome.standardOutput,
-            located(installation.toolBeside()) + "Exported Wi-Fi data to wifi_networks.csv\n");
-}
-
-TEST(ToolCommands, ToolInTheWorkingDirectoryServesWhenNoneIsBesideTheProgram) {
-  Installation installation(false);
-  fs::copy_file(standInToolPath(), installation.work() / L"wifiinfoview.exe");
-  ProcessOutcome outcome = installation.run(L"export");
-  EXPECT_EQ(outcome.standardOutput,
-            located(installation.toolInWork()) + "Exported Wi-Fi data to wifi_networks.csv\n");
+// What lies beside the program and in the working directory -> the path
+// located and the line the export prints.
+TEST(ToolCommands, ToolIsTakenFromBesideTheProgramElseFromTheWorkingDirectory) {
+  const struct {
+    const char* name;
+    Entry beside, inWork;
+    bool locatedBeside;
+    std::initializer_list<DWORD> startFailures; // none: the export succeeds
+  } cases[] = {
+      {"beside is preferred", Entry::standIn, Entry::notAProgram, true, {}},
+      {"working directory's serves", Entry::none, Entry::standIn, false, {}},
+      {"none anywhere fails to start from the working directory",
+       Entry::none,
+       Entry::none,
+       false,
+       {ERROR_FILE_NOT_FOUND}},
+      {"a directory beside is taken and fails to start",
+       Entry::directory,
+       Entry::standIn,
+       true,
+       {ERROR_ACCESS_DENIED, ERROR_INVALID_HANDLE}},
+  };
+  for (const auto& c : cases) {
+    Installation installation(false);
+    lay(c.beside, installation.programFolder() / L"wifiinfoview.exe");
+    lay(c.inWork, installation.work() / L"wifiinfoview.exe");
+    std::string tool = c.locatedBeside ? installation.toolBeside() : installation.toolInWork();
+    ProcessOutcome outcome = installation.run(L"export");
+    EXPECT_EQ(outcome.exitCode, 0u) << c.name;
+    ASSERT_EQ(outcome.standardOutput.substr(0, located(tool).size()), located(tool)) << c.name;
+    std::string line = outcome.standardOutput.substr(located(tool).size());
+    if (c.startFailures.size() == 0)
+      EXPECT_EQ(line, "Exported Wi-Fi data to wifi_networks.csv\n") << c.name;
+    else
+      EXPECT_TRUE(failedToStart(line, tool, c.startFailures)) << c.name << ": " << line;
+  }
 }
 
 std::string doubledBackslashes(const std::string& path) {
@@ -188,7 +191,7 @@ std::string doubledBackslashes(const std::string& path) {
 TEST(ToolCommands, PathextDecidesWhetherTheToolIsLookedFor) {
   Installation missing(false);
   std::string tool = missing.toolInWork();
-  std::string forkExec = "fork/exec " + tool + ": " + systemMessage(createProcessError(tool));
+  std::string forkExec = "fork/exec " + tool + ": " + systemText(ERROR_FILE_NOT_FOUND);
   std::string doesNotExist = "exec: \"" + doubledBackslashes(tool) + "\": file does not exist";
   const struct {
     const wchar_t* pathext;
@@ -275,23 +278,6 @@ TEST(ToolCommands, LinksBesideTheProgramAreFollowed) {
       runProbe(layouts / L"followed" / L"driver_probe.exe", work.path(), L"export", {});
   EXPECT_EQ(followed.standardOutput,
             located(narrow((layouts / L"followed" / L"wifiinfoview.exe").wstring())) + exported);
-}
-
-TEST(StartupStop, WorkingDirectoryFailureStopsWithStatusTwo) {
-  Installation installation;
-  ProcessOutcome outcome = installation.run(L"stop 5");
-  EXPECT_EQ(outcome.exitCode, 2u);
-  EXPECT_EQ(outcome.standardOutput, "");
-  std::string message = systemMessage(5);
-  std::string indented;
-  for (char c : message)
-    indented += c == '\n' ? "\n\t" : std::string(1, c);
-  std::string head = "panic: \xE7\x84\xA1\xE6\xB3\x95\xE5\x8F\x96\xE5\xBE\x97\xE5\xB7\xA5\xE4\xBD"
-                     "\x9C\xE7\x9B\xAE\xE9\x8C\x84: getwd: " +
-                     indented + "\n\n";
-  EXPECT_EQ(outcome.standardError.substr(0, head.size()), head);
-  EXPECT_NE(outcome.standardError.find("locateWifiInfoView"), std::string::npos);
-  EXPECT_TRUE(installation.records().empty());
 }
 
 } // namespace

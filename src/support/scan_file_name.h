@@ -1,4 +1,4 @@
-// The scan file that the tool writes and the program reads and removes.
+// The name of the scan file that the tool writes and the program reads and removes.
 #pragma once
 
 #include <string_view>
