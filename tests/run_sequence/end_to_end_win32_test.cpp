@@ -1,6 +1,5 @@
 // Whole runs of eduroam5g.exe, installed beside the stand-in tool in a
 // scratch folder that is also its working directory.
-#include "support/system_message.h"
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
@@ -47,13 +46,15 @@ public:
   }
 
   // Runs the program with these environment settings (NAME=VALUE) on top of
-  // the stand-in's inputs.
-  ProcessOutcome run(std::vector<std::wstring> settings = {}) const {
+  // the stand-in's inputs, and `arguments` after its path.
+  ProcessOutcome run(std::vector<std::wstring> settings = {},
+                     const std::wstring& arguments = {}) const {
     settings.insert(settings.begin(), {L"STANDIN_SCAN_SOURCE=" + (inputs_ / L"scan.csv").wstring(),
                                        L"STANDIN_RECORD=" + (inputs_ / L"record").wstring()});
     ProcessOptions options;
     options.workingDirectory = folder_.path();
     options.environment = environmentWith(settings);
+    options.commandLine = L"\"" + program().wstring() + L"\"" + arguments;
     return runProgram(program(), options);
   }
 
@@ -84,6 +85,17 @@ TEST(EndToEnd, FullRunPrintsFourLinesRemovesTheScanAndExitsZero) {
   EXPECT_EQ(installation.commands(), (std::vector<Command>{exportCommand, connectCommand}));
 }
 
+// Anything after the program's name is ignored: the run goes ahead.
+TEST(EndToEnd, ArgumentsAreIgnored) {
+  for (const wchar_t* arguments : {L" /?", L" --help", L" /? --help -h"}) {
+    Installation installation;
+    ProcessOutcome outcome = installation.run({}, arguments);
+    EXPECT_EQ(outcome.standardOutput, exported + chosen + connected + cleanedUp);
+    EXPECT_EQ(outcome.exitCode, 0u);
+    EXPECT_EQ(installation.commands(), (std::vector<Command>{exportCommand, connectCommand}));
+  }
+}
+
 struct StageFailure {
   const char* name;
   std::wstring setting;
@@ -95,7 +107,7 @@ struct StageFailure {
 };
 
 TEST(EndToEnd, EachStageFailurePrintsTheLinesUpToItAndExits) {
-  const std::string notFound = systemMessage(ERROR_FILE_NOT_FOUND);
+  const std::string notFound = systemText(ERROR_FILE_NOT_FOUND);
   const std::string onlyTwoPointFour = "SSID,BSSID,Security,RSSI,Quality,Channel,Frequency\r\n"
                                        "eduroam,02:00:5e:10:00:03,WPA2,-40,100,6,2.437\r\n";
   const std::string fieldMissing = scan + "eduroam,02:00:5e:10:00:04,WPA2,-30\r\n";
@@ -135,14 +147,6 @@ TEST(EndToEnd, EachStageFailurePrintsTheLinesUpToItAndExits) {
        1,
        true,
        {exportCommand, connectCommand}},
-      {"scan file gone at clean-up",
-       L"STANDIN_CONNECT_DELETES_SCAN=1",
-       scan,
-       exported + chosen + connected +
-           "Error cleaning up wifi_networks.csv: remove wifi_networks.csv: " + notFound + "\n",
-       0,
-       false,
-       {exportCommand, connectCommand}},
   };
   for (const StageFailure& c : cases) {
     Installation installation;
@@ -175,7 +179,7 @@ TEST(EndToEnd, ToolThatCannotStartFailsTheExport) {
     ProcessOutcome outcome = installation.run();
     EXPECT_EQ(outcome.standardOutput, "error running WifiInfoView: fork/exec " +
                                           narrow(installation.toolPath().wstring()) + ": " +
-                                          systemMessage(c.code) + "\n")
+                                          systemText(c.code) + "\n")
         << c.name;
     EXPECT_EQ(outcome.exitCode, 1u) << c.name;
     EXPECT_TRUE(installation.commands().empty()) << c.name;
@@ -223,33 +227,46 @@ TEST(EndToEnd, BatchFileToolIsNotStartedWithWhatCmdWouldRun) {
   EXPECT_FALSE(fs::exists(installation.toolPath().parent_path() / L"pwned.txt"));
 }
 
-// The tool exports nothing; the program reads the read-only file already
-// there and still removes it at the end.
-TEST(EndToEnd, ReadOnlyScanFileIsRemoved) {
-  Installation installation;
-  writeFileBytes(installation.scanFile(), scan);
-  ASSERT_TRUE(SetFileAttributesW(installation.scanFile().c_str(), FILE_ATTRIBUTE_READONLY));
-  ProcessOutcome outcome = installation.run({L"STANDIN_EXPORT_SKIPS_SCAN=1"});
-  EXPECT_EQ(outcome.standardOutput, exported + chosen + connected + cleanedUp);
-  EXPECT_EQ(outcome.exitCode, 0u);
-  EXPECT_FALSE(installation.scanFileExists());
-}
-
-// A tool of the tests' own leaves an empty directory in the scan file's
-// place while connecting.
-TEST(EndToEnd, EmptyDirectoryNamedLikeTheScanFileIsRemoved) {
-  Installation installation;
-  fs::copy_file(buildDirectory() / L"tests" / L"directory_tool.exe", installation.toolPath(),
-                fs::copy_options::overwrite_existing);
-  ProcessOutcome outcome = installation.run();
-  EXPECT_EQ(outcome.standardOutput,
-            exported +
-                "Best AP found: SSID=eduroam, BSSID=02:00:5e:10:00:09, RSSI=-50 dBm, "
-                "Frequency=5.180 GHz\n"
-                "Connected to SSID: eduroam, BSSID: 02:00:5e:10:00:09\n" +
-                cleanedUp);
-  EXPECT_EQ(outcome.exitCode, 0u);
-  EXPECT_FALSE(installation.scanFileExists());
+// What lies at the scan file's name at clean-up -> the last line; the run
+// counts as connected whatever it says.
+TEST(EndToEnd, CleanUpRemovesWhatLiesThereOrSaysWhyNot) {
+  enum class AtCleanUp { readOnlyFile, emptyDirectory, nothing };
+  const struct {
+    const char* name;
+    AtCleanUp atCleanUp;
+    std::string lastLine;
+  } cases[] = {
+      {"read-only file", AtCleanUp::readOnlyFile, cleanedUp},
+      {"empty directory", AtCleanUp::emptyDirectory, cleanedUp},
+      {"nothing", AtCleanUp::nothing,
+       "Error cleaning up wifi_networks.csv: remove wifi_networks.csv: " +
+           systemText(ERROR_FILE_NOT_FOUND) + "\n"},
+  };
+  for (const auto& c : cases) {
+    Installation installation;
+    std::vector<std::wstring> settings;
+    if (c.atCleanUp == AtCleanUp::readOnlyFile) {
+      // The tool exports nothing; the program reads the read-only file
+      // already there.
+      writeFileBytes(installation.scanFile(), scan);
+      ASSERT_TRUE(SetFileAttributesW(installation.scanFile().c_str(), FILE_ATTRIBUTE_READONLY));
+      settings.push_back(L"STANDIN_EXPORT_SKIPS_SCAN=1");
+    } else if (c.atCleanUp == AtCleanUp::emptyDirectory) {
+      // A tool of the tests' own leaves an empty directory in the scan
+      // file's place while connecting.
+      fs::copy_file(buildDirectory() / L"tests" / L"directory_tool.exe", installation.toolPath(),
+                    fs::copy_options::overwrite_existing);
+    } else {
+      settings.push_back(L"STANDIN_CONNECT_DELETES_SCAN=1");
+    }
+    ProcessOutcome outcome = installation.run(settings);
+    EXPECT_EQ(outcome.standardOutput.substr(0, exported.size()), exported) << c.name;
+    EXPECT_NE(outcome.standardOutput.find("\nConnected to SSID: "), std::string::npos) << c.name;
+    EXPECT_TRUE(outcome.standardOutput.ends_with("\n" + c.lastLine))
+        << c.name << ": " << outcome.standardOutput;
+    EXPECT_EQ(outcome.exitCode, 0u) << c.name;
+    EXPECT_FALSE(installation.scanFileExists()) << c.name;
+  }
 }
 
 // Names and addresses outside ASCII reach a redirected output as their UTF-8

@@ -1,6 +1,5 @@
 #include "run_sequence/removal.h"
 #include "support/scan_file_name.h"
-#include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "test_support/test_support_win32.h"
 
@@ -9,7 +8,10 @@
 
 namespace {
 
-// Runs each test in a fresh working directory, as the program runs in its own.
+// What lies at the scan file's name when the removal runs.
+enum class Layout { nothing, file, emptyDirectory, directoryWithContent, fileHeldOpen };
+
+// Each case in a fresh working directory, as the program runs in its own.
 class Removal : public testing::Test {
 protected:
   Removal() : saved_(std::filesystem::current_path()) {
@@ -21,62 +23,75 @@ protected:
   bool scanFileExists() const {
     return GetFileAttributesW(scanFile().c_str()) != INVALID_FILE_ATTRIBUTES;
   }
-  std::string failureFor(DWORD code) const {
-    return "remove wifi_networks.csv: " + systemMessage(code);
+
+  // Lays `layout` out; a file gets `attributes`. A file held open stays so,
+  // without delete sharing, until the returned handle goes.
+  UniqueHandle lay(Layout layout, DWORD attributes) const {
+    if (layout == Layout::nothing)
+      return {};
+    if (layout == Layout::emptyDirectory || layout == Layout::directoryWithContent) {
+      EXPECT_TRUE(CreateDirectoryW(scanFile().c_str(), nullptr));
+      if (layout == Layout::directoryWithContent)
+        writeFileBytes(scanFile() / L"inside", "x");
+      return {};
+    }
+    writeFileBytes(scanFile(), "SSID\n");
+    EXPECT_TRUE(SetFileAttributesW(scanFile().c_str(), attributes));
+    if (layout != Layout::fileHeldOpen)
+      return {};
+    return UniqueHandle(CreateFileW(scanFile().c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
+  }
+
+  void clear() const {
+    SetFileAttributesW(scanFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::filesystem::remove_all(scanFile());
   }
 
   TemporaryDirectory folder_;
   std::filesystem::path saved_;
 };
 
-TEST_F(Removal, RemovesAFileWhateverItsAttributes) {
-  for (DWORD attributes : {DWORD(FILE_ATTRIBUTE_NORMAL), DWORD(FILE_ATTRIBUTE_READONLY),
-                           DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)}) {
-    writeFileBytes(scanFile(), "SSID\n");
-    ASSERT_TRUE(SetFileAttributesW(scanFile().c_str(), attributes));
+constexpr DWORD normal = FILE_ATTRIBUTE_NORMAL;
+constexpr DWORD readOnly = FILE_ATTRIBUTE_READONLY;
+
+// What lies there -> removed, or the code of the failure and whether it stays.
+TEST_F(Removal, RemovesAFileOrAnEmptyDirectoryAndNamesWhyNot) {
+  const struct {
+    const char* name;
+    Layout layout;
+    DWORD attributes;
+    DWORD failure; // 0: removed
+  } cases[] = {
+      {"file", Layout::file, normal, 0},
+      {"read-only file", Layout::file, readOnly, 0},
+      {"read-only hidden file", Layout::file, readOnly | FILE_ATTRIBUTE_HIDDEN, 0},
+      {"empty directory", Layout::emptyDirectory, 0, 0},
+      {"nothing", Layout::nothing, 0, ERROR_FILE_NOT_FOUND},
+      // The directory's code, not the file's.
+      {"directory with content", Layout::directoryWithContent, 0, ERROR_DIR_NOT_EMPTY},
+      // The first DeleteFileW's code.
+      {"file held open", Layout::fileHeldOpen, normal, ERROR_SHARING_VIOLATION},
+      {"read-only file held open", Layout::fileHeldOpen, readOnly, ERROR_SHARING_VIOLATION},
+  };
+  for (const auto& c : cases) {
+    UniqueHandle held = lay(c.layout, c.attributes);
     Status removed = removeFileOrEmptyDirectory(scanFileName);
-    EXPECT_TRUE(removed.ok()) << attributes << ": " << removed.failure().text;
-    EXPECT_FALSE(scanFileExists()) << attributes;
-  }
-}
-
-TEST_F(Removal, RemovesAnEmptyDirectory) {
-  ASSERT_TRUE(CreateDirectoryW(scanFile().c_str(), nullptr));
-  EXPECT_TRUE(removeFileOrEmptyDirectory(scanFileName).ok());
-  EXPECT_FALSE(scanFileExists());
-}
-
-TEST_F(Removal, MissingNameFailsWithFileNotFound) {
-  Status removed = removeFileOrEmptyDirectory(scanFileName);
-  ASSERT_FALSE(removed.ok());
-  EXPECT_EQ(removed.failure().text, failureFor(ERROR_FILE_NOT_FOUND));
-}
-
-TEST_F(Removal, DirectoryWithContentFailsWithTheDirectoryCode) {
-  ASSERT_TRUE(CreateDirectoryW(scanFile().c_str(), nullptr));
-  writeFileBytes(scanFile() / L"inside", "x");
-  Status removed = removeFileOrEmptyDirectory(scanFileName);
-  ASSERT_FALSE(removed.ok());
-  EXPECT_EQ(removed.failure().text, failureFor(ERROR_DIR_NOT_EMPTY));
-  EXPECT_TRUE(scanFileExists());
-}
-
-// A file held open without delete sharing cannot go: the first DeleteFileW's
-// code is reported. A read-only one loses the attribute on the way.
-TEST_F(Removal, FileInUseFailsWithTheDeleteCode) {
-  for (DWORD attributes : {DWORD(FILE_ATTRIBUTE_NORMAL), DWORD(FILE_ATTRIBUTE_READONLY)}) {
-    writeFileBytes(scanFile(), "SSID\n");
-    ASSERT_TRUE(SetFileAttributesW(scanFile().c_str(), attributes));
-    UniqueHandle open(CreateFileW(scanFile().c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                  nullptr));
-    ASSERT_TRUE(open.valid());
-    Status removed = removeFileOrEmptyDirectory(scanFileName);
-    ASSERT_FALSE(removed.ok()) << attributes;
-    EXPECT_EQ(removed.failure().text, failureFor(ERROR_SHARING_VIOLATION)) << attributes;
-    EXPECT_EQ(GetFileAttributesW(scanFile().c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << attributes;
-    open.reset();
-    ASSERT_TRUE(removeFileOrEmptyDirectory(scanFileName).ok());
+    if (c.failure == 0) {
+      EXPECT_TRUE(removed.ok()) << c.name << ": " << removed.failure().text;
+    } else {
+      ASSERT_FALSE(removed.ok()) << c.name;
+      EXPECT_EQ(removed.failure().text, "remove wifi_networks.csv: " + systemText(c.failure))
+          << c.name;
+    }
+    EXPECT_EQ(scanFileExists(), c.failure != 0 && c.layout != Layout::nothing) << c.name;
+    // A read-only file loses the attribute on the way, even when it stays.
+    if (c.layout == Layout::fileHeldOpen) {
+      EXPECT_EQ(GetFileAttributesW(scanFile().c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << c.name;
+    }
+    held.reset();
+    clear();
   }
 }
 

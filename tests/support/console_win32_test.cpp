@@ -33,21 +33,27 @@ TEST(PrintLine, WritesUtf8BytesAndOneLineFeedToAFile) {
   EXPECT_EQ(readFileBytes(folder / L"out"), "Cleaned up wifi_networks.csv\nSSID=\xC3\xA9\xFF\n");
 }
 
-TEST(PrintLine, MissingStandardOutputLosesOnlyThatLine) {
+// Missing, or failing the write (a handle open for reading only): that line
+// is lost, and the next line still goes out.
+TEST(PrintLine, LostLineLosesNothingElse) {
   TemporaryDirectory folder;
   UniqueHandle file(CreateFileW((folder / L"out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_ALWAYS, 0, nullptr));
   ASSERT_TRUE(file.valid());
-  for (HANDLE missing : {HANDLE(nullptr), INVALID_HANDLE_VALUE}) {
-    StandardOutputSwap swap(missing);
-    printLine("lost");
-  }
-  {
+  UniqueHandle readOnly(CreateFileW((folder / L"out").c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
+  ASSERT_TRUE(readOnly.valid());
+  for (HANDLE lost : {HANDLE(nullptr), INVALID_HANDLE_VALUE, readOnly.get()}) {
+    {
+      StandardOutputSwap swap(lost);
+      printLine("lost");
+    }
     StandardOutputSwap swap(file.get());
     printLine("kept");
   }
   file.reset();
-  EXPECT_EQ(readFileBytes(folder / L"out"), "kept\n");
+  EXPECT_EQ(readFileBytes(folder / L"out"), "kept\nkept\nkept\n");
 }
 
 } // namespace

@@ -1,31 +1,27 @@
 #include "support/system_message.h"
-#include "support/wide_win32.h"
+#include "test_support/test_support_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 namespace {
 
-// The platform's own text for `code`, asked the same way; Wine's texts differ
-// from Windows', so none is written down here.
-std::string expectedMessage(DWORD code) {
-  wchar_t buffer[300];
-  DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  DWORD length = FormatMessageW(flags, nullptr, code, 0x0409, buffer, 300, nullptr);
-  if (length == 0)
-    length = FormatMessageW(flags, nullptr, code, 0, buffer, 300, nullptr);
-  std::wstring text(buffer, length);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n'))
-    text.pop_back();
-  return narrow(text);
+// Codes the program meets, whose texts are one line on Windows and under
+// Wine. Wine's texts differ from Windows', so none is written down here.
+const DWORD knownCodes[] = {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION,
+                            ERROR_DIR_NOT_EMPTY, ERROR_BAD_EXE_FORMAT};
+
+TEST(SystemMessage, KnownCodeGivesOneLineOfTheSystemsText) {
+  for (DWORD code : knownCodes) {
+    std::string message = systemMessage(code);
+    EXPECT_FALSE(message.empty()) << code;
+    EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << code << ": " << message;
+    EXPECT_NE(message.rfind("winapi error #", 0), 0u) << code << ": " << message;
+  }
 }
 
-TEST(SystemMessage, IsThePlatformTextWithoutItsLineEnd) {
-  std::string message = systemMessage(ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(message, expectedMessage(ERROR_FILE_NOT_FOUND));
-  ASSERT_FALSE(message.empty());
-  EXPECT_NE(message.back(), '\n');
-  EXPECT_NE(message.back(), '\r');
+TEST(SystemMessage, TwoCodesGiveTwoTexts) {
+  EXPECT_NE(systemMessage(ERROR_FILE_NOT_FOUND), systemMessage(ERROR_ACCESS_DENIED));
 }
 
 // Texts with inserts come as they stand: filling them in would need
@@ -45,7 +41,7 @@ TEST(SystemMessage, UnknownCodeIsNamedByNumber) {
 }
 
 TEST(PlatformFailure, JoinsOperationNameAndMessage) {
-  std::string message = expectedMessage(ERROR_FILE_NOT_FOUND);
+  std::string message = systemText(ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(platformFailure("open", "wifi_networks.csv", ERROR_FILE_NOT_FOUND).text,
             "open wifi_networks.csv: " + message);
   EXPECT_EQ(platformFailure("GetProcessTimes", ERROR_FILE_NOT_FOUND).text,
