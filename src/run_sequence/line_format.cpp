@@ -14,9 +14,9 @@ std::string formatInteger(int64_t value) {
 
 std::string formatFixed3(double value) {
   if (std::isnan(value))
-    return "NaN";
+    return std::string(notANumber);
   if (std::isinf(value))
-    return value > 0 ? "+Inf" : "-Inf";
+    return std::string(value > 0 ? positiveInfinity : negativeInfinity);
   // libstdc++'s fixed to_chars converts the exact binary value and rounds half
   // to even. The largest double has 309 whole digits; add sign, point and
   // three decimals.

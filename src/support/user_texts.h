@@ -25,6 +25,11 @@ inline std::string bestAPFoundLine(std::string_view ssid, std::string_view bssid
          ", RSSI=" + std::string(rssi) + " dBm, Frequency=" + std::string(frequency) + " GHz";
 }
 
+// A frequency that is no finite number, in place of its three decimals.
+inline constexpr std::string_view notANumber = "NaN";
+inline constexpr std::string_view positiveInfinity = "+Inf";
+inline constexpr std::string_view negativeInfinity = "-Inf";
+
 inline std::string connectedLine(std::string_view ssid, std::string_view bssid) {
   return "Connected to SSID: " + std::string(ssid) + ", BSSID: " + std::string(bssid);
 }
