@@ -66,8 +66,9 @@ inline constexpr std::string_view wrongFieldCount = "wrong number of fields";
 inline constexpr std::string_view exitStatusPrefix = "exit status ";
 
 // A start that failed reads "fork/exec PATH: MESSAGE".
-// Why "fork/exec": Unix's two steps of starting a program, the name Go's
-// os/exec gives a failed start; the program words its failed starts so.
+// Why "fork/exec": Unix's two steps of starting a program, the name that Go's
+// os/exec gives a failed start; the program's failed starts have read so from
+// the first.
 inline constexpr std::string_view forkExecOperation = "fork/exec";
 
 // PATHEXT lacks the tool's extension and no file with one appended exists:
@@ -107,9 +108,8 @@ inline constexpr std::string_view reallocPrefix = "realloc: ";
 // Why "panic: ": the stop reads as a Go runtime panic, so that it is not taken
 // for a stage's failure: it comes before any stage, with its own exit status.
 inline constexpr std::string_view panicPrefix = "panic: ";
-// Why not English: Traditional Chinese for "cannot obtain the working
-// directory", the one text that was never in English; it stays as it is, as
-// every text here does.
+// Why not English: it is Traditional Chinese for "cannot obtain the working
+// directory", as the stop has read from the first, and filters match it so.
 inline constexpr std::string_view workingDirectoryUnavailable = "無法取得工作目錄: ";
 inline constexpr std::string_view callsInProgressHeading = "calls in progress, innermost first:";
 inline constexpr std::string_view stopCall = "stopAtStartup";
