@@ -91,7 +91,8 @@ dist: win64 windows-tests deps-dist
 	scripts/release.py build/win64 build/dist $(RELEASE_SIGNING)
 
 # The CI workflow checked by a linter pinned in scripts/workflow-lint,
-# installed into build/workflow-lint.
+# installed into build/workflow-lint, and by the project's own rules on
+# secrets and pinned actions (scripts/workflow-lint/workflow_guard.py).
 LINT := build/workflow-lint
 lint-workflows:
 	@scripts/install-deps lint
@@ -99,6 +100,7 @@ lint-workflows:
 	cp scripts/workflow-lint/package.json scripts/workflow-lint/package-lock.json $(LINT)/
 	cd $(LINT) && npm ci --no-audit --no-fund
 	$(LINT)/node_modules/.bin/action-validator .github/workflows/*.yml
+	scripts/workflow-lint/workflow_guard.py .github/workflows/*.yml
 
 clean:
 	rm -rf build
