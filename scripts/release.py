@@ -82,4 +82,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        main()
+    except subprocess.CalledProcessError as failed:
+        sys.exit(f"release.py: {Path(failed.cmd[0]).name} failed (exit status "
+                 f"{failed.returncode}); no release was published")
