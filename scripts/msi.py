@@ -83,8 +83,9 @@ ADDITIONS = [
     # A rebuild's program has the installed one's file version: 'e', not the
     # default 'o', lets it replace that one.
     "INSERT INTO `Property` (`Property`, `Value`) VALUES ('REINSTALLMODE', 'emus')",
-    # An install folder outside Program Files gets Program Files' permissions:
-    # administrators and SYSTEM full, users read and run, nothing inherited.
+    # The install folder, wherever it is, gets Program Files' permissions:
+    # administrators and SYSTEM full, users read and run, nothing inherited
+    # (a folder under C:\ would otherwise let every user replace the program).
     "CREATE TABLE `MsiLockPermissionsEx` (`MsiLockPermissionsEx` CHAR(72) NOT NULL, "
     "`LockObject` CHAR(72) NOT NULL, `Table` CHAR(32) NOT NULL, `SDDLText` LONGCHAR NOT NULL, "
     "`Condition` CHAR(255) PRIMARY KEY `MsiLockPermissionsEx`)",
