@@ -72,35 +72,27 @@ fuzz: host
 	  -rss_limit_mb=2048 -timeout=20 -dict=fuzz/record_reader.dict -artifact_prefix=build/ \
 	  build/fuzz-corpus fuzz/corpus
 
-# What a release publishes, in build/dist: the archive
-# eduroam5g-VERSION-windows-x64.zip (the program, README.txt, LICENSE.txt and
-# SHA256SUMS.txt; scripts/dist.py), the installer package
-# eduroam5g-VERSION-windows-x64.msi (scripts/msi.py), the test bundle, and
-# SHA256SUMS.txt for those three.
-# The program packed is a copy of build/win64's in build/release. Given a
-# certificate (SIGN_PKCS12 or SIGN_CERT and SIGN_KEY, see scripts/sign), that
-# copy and then the package are signed and their signatures written to
-# build/dist/signatures/; given SIGNATURES=FOLDER, the signatures of a signed
-# release are put on them instead (scripts/attach-signatures). Otherwise both
-# stay as built. The signatures of an earlier signing go, unless they are
-# those given.
+# What a release publishes, in build/dist (scripts/release.py): the archive
+# eduroam5g-VERSION-windows-x64.zip, the installer package
+# eduroam5g-VERSION-windows-x64.msi, its codes in
+# eduroam5g-VERSION-windows-x64-codes.txt, and SHA256SUMS.txt for those and the
+# test bundle, all made in build/release and moved in only when every step
+# has succeeded. Given a certificate (SIGN_PKCS12 or SIGN_CERT and SIGN_KEY,
+# and SIGN_TIMESTAMP_URL; see scripts/sign), the program and then the package
+# are signed and their signatures written to build/dist/signatures/; given
+# SIGNATURES=FOLDER, the signatures of a signed release are put on them
+# instead (scripts/attach-signatures). Otherwise both stay as built.
 ifneq ($(SIGN_PKCS12)$(SIGN_CERT),)
-  SIGN_RELEASE := scripts/sign build/dist/signatures
+  RELEASE_SIGNING := --sign
 else ifneq ($(SIGNATURES),)
-  SIGN_RELEASE := scripts/attach-signatures $(SIGNATURES)
+  RELEASE_SIGNING := --signatures $(SIGNATURES)
 endif
 dist: win64 windows-tests deps-dist
-	rm -rf build/release $(if $(SIGNATURES),,build/dist/signatures)
-	mkdir -p build/release
-	cp build/win64/eduroam5g.exe build/release/
-	$(if $(SIGN_RELEASE),$(SIGN_RELEASE) build/release/eduroam5g.exe)
-	scripts/dist.py build/win64 build/dist build/release/eduroam5g.exe
-	package=$$(scripts/msi.py build/win64 build/release/eduroam5g.exe build/dist) && \
-	  echo "$$package" $(if $(SIGN_RELEASE),&& $(SIGN_RELEASE) "$$package")
-	scripts/release-sums build/win64 build/dist
+	scripts/release.py build/win64 build/dist $(RELEASE_SIGNING)
 
 # The CI workflow checked by a linter pinned in scripts/workflow-lint,
-# installed into build/workflow-lint.
+# installed into build/workflow-lint, and by the project's own rules on
+# secrets and pinned actions (scripts/workflow-lint/workflow_guard.py).
 LINT := build/workflow-lint
 lint-workflows:
 	@scripts/install-deps lint
@@ -108,6 +100,7 @@ lint-workflows:
 	cp scripts/workflow-lint/package.json scripts/workflow-lint/package-lock.json $(LINT)/
 	cd $(LINT) && npm ci --no-audit --no-fund
 	$(LINT)/node_modules/.bin/action-validator .github/workflows/*.yml
+	scripts/workflow-lint/workflow_guard.py .github/workflows/*.yml
 
 clean:
 	rm -rf build

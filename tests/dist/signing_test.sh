@@ -14,6 +14,13 @@
 #   PEM files: the same, except that osslsigncode lays out a package anew when
 #   it takes its signature off, so that the package without its signature is
 #   checked by putting the signature back on it.
+# - A release made by scripts/release.py --sign, then the same run with a
+#   time-stamp server that fails at its second request (the package's): no
+#   release file is left in its output. The signed release, rebuilt with
+#   --signatures 60 days later, when the certificates have expired and with
+#   no revocation list to be had (the certificate names one on a closed
+#   port), gives the same bytes. Signing without a time stamp is refused
+#   unless asked for.
 # Leaves, packed with the signed program, SCRATCH/dist/eduroam5g-VERSION-
 # windows-x64.zip for scripts/check-archives and the signed package
 # SCRATCH/dist/eduroam5g-VERSION-windows-x64.msi for scripts/check-msi to run
@@ -43,7 +50,8 @@ certificate() {
   openssl req -newkey rsa:2048 -nodes -keyout "$1.key" -subj "/CN=$2" 2>/dev/null |
     openssl x509 -req -CA ca.pem -CAkey ca.key -days 2 -out "$1.pem" 2>/dev/null -extfile <(
       printf 'basicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature\n'
-      printf 'extendedKeyUsage=critical,%s\n' "$3")
+      printf 'extendedKeyUsage=critical,%s\n' "$3"
+      printf 'crlDistributionPoints=URI:http://127.0.0.1:9/authority.crl\n')
 }
 authority ca "eduroam5g test authority"
 authority stranger "another authority"
@@ -73,6 +81,17 @@ import subprocess
 class Server(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         query = self.rfile.read(int(self.headers["Content-Length"]))
+        # tsa.budget, when there, holds how many more requests are answered.
+        try:
+            with open("tsa.budget") as budget:
+                left = int(budget.read())
+            if left == 0:
+                self.send_error(500)
+                return
+            with open("tsa.budget", "w") as budget:
+                budget.write(str(left - 1))
+        except FileNotFoundError:
+            pass
         reply = subprocess.run(
             ["openssl", "ts", "-reply", "-config", "tsa.cnf", "-queryfile", "/dev/stdin",
              "-signer", "tsa.pem", "-inkey", "tsa.key", "-chain", "ca.pem", "-out", "/dev/stdout"],
@@ -117,9 +136,10 @@ WRAPPER
 chmod +x bin/osslsigncode
 export PATH=$scratch/bin:$PATH SIGN_CAFILE=$scratch/ca.pem
 
-# verify TRUSTED FILE: osslsigncode's own check, against the authority TRUSTED.
+# verify TRUSTED FILE: osslsigncode's own check, against the authority TRUSTED
+# (the revocation list named is nowhere).
 verify() {
-  "$real" verify -CAfile "$1" -TSA-CAfile "$1" -in "$2" >verify.log 2>&1
+  "$real" verify -CAfile "$1" -TSA-CAfile "$1" -ignore-crl -in "$2" >verify.log 2>&1
 }
 # flip FILE: one byte of its code changed.
 flip() {
@@ -170,6 +190,9 @@ cp "$unsigned" wrong/
   wrong/eduroam5g.exe >wrong.log 2>&1 || fail "signed with a wrong password"
 cmp wrong/eduroam5g.exe "$unsigned" || fail "a failed signing changed the program"
 [ ! -e wrong/signatures/eduroam5g.exe.sig ] || fail "a failed signing wrote a signature"
+! SIGN_PKCS12=publisher.p12 SIGN_PKCS12_PASSWORD=$PASSWORD SIGN_TIMESTAMP_URL= "$scripts/sign" \
+  wrong/signatures wrong/eduroam5g.exe >wrong.log 2>&1 || fail "signed without a time stamp"
+cmp wrong/eduroam5g.exe "$unsigned" || fail "a refused signing changed the program"
 
 # The installer package of the signed program, signed from PEM files.
 package=$("$scripts/msi.py" "$build" signed/eduroam5g.exe dist)
@@ -187,4 +210,29 @@ osslsigncode remove-signature -in "msi/$name" -out "msi-removed/$name" >/dev/nul
 cmp "msi-removed/$name" "msi/$name" || fail "the package without its signature lost some of its contents"
 cp "msi/$name" "$package"
 
-echo "Signed, verified, taken off and put back: the program and an MSI package."
+# A whole release, signed; then the same run failing half-way.
+version=$(sed -n 's/^version=//p' "$build/release-info")
+mkdir -p release/dist
+printf 'the test bundle' >"release/dist/eduroam5g-$version-windows-x64-tests.zip"
+export SIGN_PKCS12=publisher.p12 SIGN_PKCS12_PASSWORD=$PASSWORD
+"$scripts/release.py" "$build" release/dist --sign >release.log 2>&1 || { cat release.log; fail "release"; }
+cp -r release/dist published
+echo 1 >tsa.budget
+! "$scripts/release.py" "$build" release/dist --sign >release.log 2>&1 ||
+  fail "a release whose time stamps failed half-way succeeded"
+rm tsa.budget
+[ "$(ls -A release/dist)" = "eduroam5g-$version-windows-x64-tests.zip" ] ||
+  fail "a failed release left in its output: $(ls release/dist)"
+unset SIGN_PKCS12 SIGN_PKCS12_PASSWORD
+
+# The signed release rebuilt when its certificates have expired, offline.
+mkdir -p rebuilt/dist
+cp "published/eduroam5g-$version-windows-x64-tests.zip" rebuilt/dist/
+faketime -f +60d "$scripts/release.py" "$build" rebuilt/dist --signatures published/signatures \
+  >rebuild.log 2>&1 || { cat rebuild.log; fail "the release did not rebuild 60 days later"; }
+for file in $(cd published && find . -type f); do
+  cmp "published/$file" "rebuilt/dist/$file" || fail "the rebuilt release differs: $file"
+done
+
+echo "Signed, verified, taken off and put back: the program and an MSI package; a release"\
+  "failing half-way leaves none; an expired release rebuilds offline."
