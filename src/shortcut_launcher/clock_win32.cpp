@@ -15,10 +15,11 @@ CalendarTime calendarTime(const SYSTEMTIME& time) {
 std::string localTimeNow() {
   SYSTEMTIME utc;
   GetSystemTime(&utc);
-  SYSTEMTIME local = utc;
-  DYNAMIC_TIME_ZONE_INFORMATION zone;
-  if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-      !SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local))
+  // The active time zone's rules for this instant. (The ...Ex form, with
+  // each year's own rules, is missing from Wine and matters only when a zone
+  // changed its offset at this very New Year.)
+  SYSTEMTIME local;
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
     local = utc;
   return isoLocalTime(calendarTime(local), calendarTime(utc));
 }
