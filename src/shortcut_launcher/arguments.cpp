@@ -10,8 +10,9 @@ namespace {
 
 bool isLogOnSwitch(const std::string& argument) {
   constexpr std::string_view logOn = "/logon";
-  return std::equal(argument.begin(), argument.end(), logOn.begin(), logOn.end(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  return std::equal(
+      argument.begin(), argument.end(), logOn.begin(), logOn.end(),
+      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 // Plain decimal digits only, so that "+5", " 5" or "5s" are refused, not guessed.

@@ -1,5 +1,4 @@
 #include "shortcut_launcher/clock.h"
-
 #include "shortcut_launcher/timestamp.h"
 
 #include <windows.h>

@@ -1,5 +1,4 @@
 #include "shortcut_launcher/console_window.h"
-
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 

@@ -1,5 +1,4 @@
 #include "shortcut_launcher/files.h"
-
 #include "support/system_message.h"
 #include "support/wide_win32.h"
 

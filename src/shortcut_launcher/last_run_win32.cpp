@@ -1,5 +1,4 @@
 #include "shortcut_launcher/last_run.h"
-
 #include "support/system_message.h"
 #include "support/wide_win32.h"
 
@@ -27,8 +26,8 @@ private:
 };
 
 Status setValue(HKEY key, const wchar_t* name, DWORD type, const void* data, size_t size) {
-  LSTATUS code = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data),
-                                static_cast<DWORD>(size));
+  LSTATUS code =
+      RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
   if (code != ERROR_SUCCESS)
     return platformFailure("set", std::string(keyName) + "\\" + narrow(name),
                            static_cast<uint32_t>(code));

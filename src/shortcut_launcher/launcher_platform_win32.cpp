@@ -1,9 +1,8 @@
-#include "shortcut_launcher/launcher_platform.h"
-
 #include "shortcut_launcher/clock.h"
 #include "shortcut_launcher/console_window.h"
 #include "shortcut_launcher/files.h"
 #include "shortcut_launcher/last_run.h"
+#include "shortcut_launcher/launcher_platform.h"
 #include "shortcut_launcher/program_start.h"
 #include "support/system_message.h"
 #include "support/wide_win32.h"

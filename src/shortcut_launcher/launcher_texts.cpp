@@ -16,8 +16,7 @@ std::string localAppDataUnsetLine() {
 }
 
 std::string localAppDataNotFullLine(std::string_view value) {
-  return "error finding the working folder: LOCALAPPDATA is not a full path: " +
-         std::string(value);
+  return "error finding the working folder: LOCALAPPDATA is not a full path: " + std::string(value);
 }
 
 std::string folderFailureLine(const Failure& failure) {

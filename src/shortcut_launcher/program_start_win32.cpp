@@ -1,5 +1,4 @@
 #include "shortcut_launcher/program_start.h"
-
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
@@ -65,9 +64,9 @@ Result<uint32_t> runAndWait(const std::string& path, const std::string& folder,
   std::wstring commandLine = L"\"" + application + L"\"";
   std::wstring directory = widen(folder);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
-                      !inherited.empty(), EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                      directory.c_str(), &startup.StartupInfo, &process))
+  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, !inherited.empty(),
+                      EXTENDED_STARTUPINFO_PRESENT, nullptr, directory.c_str(),
+                      &startup.StartupInfo, &process))
     return platformFailure("fork/exec", path, GetLastError());
   UniqueHandle processHandle(process.hProcess);
   UniqueHandle threadHandle(process.hThread);

@@ -1,5 +1,4 @@
 #include "shortcut_launcher/arguments.h"
-
 #include "shortcut_launcher/launcher_texts.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +31,20 @@ TEST(ParseArguments, NoneIsTheStartMenuRunAndLogOnWaitsThirtySecondsUnlessTold) 
 
 TEST(ParseArguments, AnythingElseGivesTheUsageLine) {
   const Arguments cases[] = {
-      {"logon"},         {"/logon:30"},       {"/logonx"},      {"/?"},
-      {"/logon", ""},    {"/logon", "3601"},  {"/logon", "-1"}, {"/logon", "+5"},
-      {"/logon", " 5"},  {"/logon", "5s"},    {"/logon", "0x10"}, {"/logon", "99999"},
-      {"/logon", "1", "2"}, {"30", "/logon"},
+      {"logon"},
+      {"/logon:30"},
+      {"/logonx"},
+      {"/?"},
+      {"/logon", ""},
+      {"/logon", "3601"},
+      {"/logon", "-1"},
+      {"/logon", "+5"},
+      {"/logon", " 5"},
+      {"/logon", "5s"},
+      {"/logon", "0x10"},
+      {"/logon", "99999"},
+      {"/logon", "1", "2"},
+      {"30", "/logon"},
   };
   for (const Arguments& arguments : cases) {
     Result<LaunchRequest> request = parseArguments(arguments);

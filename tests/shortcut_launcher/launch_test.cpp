@@ -1,5 +1,4 @@
 #include "shortcut_launcher/launch.h"
-
 #include "shortcut_launcher/launcher_texts.h"
 
 #include <gtest/gtest.h>
@@ -100,10 +99,10 @@ TEST(LogOnRun, WaitsThenLogsTheTimeTheRunAndItsStatusAndRecordsThem) {
     FakePlatform platform;
     platform.runAnswer = c.status;
     EXPECT_EQ(launch(c.arguments, platform), c.status);
-    EXPECT_EQ(platform.transcript,
-              (Transcript{c.sleep, "mkdir " + folder, "size " + log, "open " + log,
-                          "log " + time + "\n", runIntoLog,
-                          "record " + time + " " + std::to_string(c.status), c.statusLine}));
+    EXPECT_EQ(
+        platform.transcript,
+        (Transcript{c.sleep, "mkdir " + folder, "size " + log, "open " + log, "log " + time + "\n",
+                    runIntoLog, "record " + time + " " + std::to_string(c.status), c.statusLine}));
   }
 }
 
@@ -139,12 +138,12 @@ TEST(LogOnRun, FailedMoveOrRecordIsLoggedAndTheProgramsStatusStands) {
   platform.recordFailure = Failure{"open HKCU\\Software\\eduroam5g: Access is denied."};
   platform.runAnswer = 1u;
   EXPECT_EQ(launch({"/logon", "0"}, platform), 1u);
-  EXPECT_EQ(platform.transcript,
-            (Transcript{"sleep 0", "mkdir " + folder, "size " + log, "rename " + log + " " + log +
-                            ".1",
-                        "open " + log, "log " + time + "\n", "error " + renameLine,
-                        "log " + renameLine + "\n", runIntoLog, "record " + time + " 1",
-                        "error " + recordLine, "log " + recordLine + "\n", "log exit status 1\n"}));
+  EXPECT_EQ(
+      platform.transcript,
+      (Transcript{"sleep 0", "mkdir " + folder, "size " + log, "rename " + log + " " + log + ".1",
+                  "open " + log, "log " + time + "\n", "error " + renameLine,
+                  "log " + renameLine + "\n", runIntoLog, "record " + time + " 1",
+                  "error " + recordLine, "log " + recordLine + "\n", "log exit status 1\n"}));
 }
 
 // Each of the launcher's own failures: its line and status, with nothing run
@@ -158,8 +157,8 @@ TEST(Launch, OwnFailuresGiveOneLineAndTheirStatus) {
     std::string line;
     bool logOnOnly = false;
   } cases[] = {
-      {"LOCALAPPDATA unset", [](FakePlatform& p) { p.localAppDataValue = ""; },
-       exitNoLocalAppData, localAppDataUnsetLine()},
+      {"LOCALAPPDATA unset", [](FakePlatform& p) { p.localAppDataValue = ""; }, exitNoLocalAppData,
+       localAppDataUnsetLine()},
       {"LOCALAPPDATA relative", [](FakePlatform& p) { p.localAppDataValue = "AppData\\Local"; },
        exitNoLocalAppData, localAppDataNotFullLine("AppData\\Local")},
       {"LOCALAPPDATA on a drive but relative", [](FakePlatform& p) { p.localAppDataValue = "C:x"; },

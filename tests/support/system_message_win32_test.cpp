@@ -1,28 +1,14 @@
 #include "support/system_message.h"
-#include "support/wide_win32.h"
+#include "test_support/test_support_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 namespace {
 
-// The platform's own text for `code`, asked the same way; Wine's texts differ
-// from Windows', so none is written down here.
-std::string expectedMessage(DWORD code) {
-  wchar_t buffer[300];
-  DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  DWORD length = FormatMessageW(flags, nullptr, code, 0x0409, buffer, 300, nullptr);
-  if (length == 0)
-    length = FormatMessageW(flags, nullptr, code, 0, buffer, 300, nullptr);
-  std::wstring text(buffer, length);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n'))
-    text.pop_back();
-  return narrow(text);
-}
-
 TEST(SystemMessage, IsThePlatformTextWithoutItsLineEnd) {
   std::string message = systemMessage(ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(message, expectedMessage(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(message, platformMessage(ERROR_FILE_NOT_FOUND));
   ASSERT_FALSE(message.empty());
   EXPECT_NE(message.back(), '\n');
   EXPECT_NE(message.back(), '\r');
@@ -45,7 +31,7 @@ TEST(SystemMessage, UnknownCodeIsNamedByNumber) {
 }
 
 TEST(PlatformFailure, JoinsOperationNameAndMessage) {
-  std::string message = expectedMessage(ERROR_FILE_NOT_FOUND);
+  std::string message = platformMessage(ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(platformFailure("open", "wifi_networks.csv", ERROR_FILE_NOT_FOUND).text,
             "open wifi_networks.csv: " + message);
   EXPECT_EQ(platformFailure("GetProcessTimes", ERROR_FILE_NOT_FOUND).text,

@@ -165,6 +165,18 @@ std::wstring environmentWith(const std::vector<std::wstring>& changes) {
   return result;
 }
 
+std::string platformMessage(DWORD code) {
+  wchar_t buffer[300];
+  DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD length = FormatMessageW(flags, nullptr, code, 0x0409, buffer, 300, nullptr);
+  if (length == 0)
+    length = FormatMessageW(flags, nullptr, code, 0, buffer, 300, nullptr);
+  std::wstring text(buffer, length);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n'))
+    text.pop_back();
+  return narrow(text);
+}
+
 std::string readFileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

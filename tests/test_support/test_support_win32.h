@@ -56,6 +56,11 @@ ProcessOutcome runProgram(const std::filesystem::path& program, const ProcessOpt
 // NAME= to remove a name) applied; names compare without regard to case.
 std::wstring environmentWith(const std::vector<std::wstring>& changes);
 
+// The system's text for `code`, asked as the program asks (US English
+// first), without its line end: Wine's texts differ from Windows', so tests
+// write none down.
+std::string platformMessage(DWORD code);
+
 std::string readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
 
