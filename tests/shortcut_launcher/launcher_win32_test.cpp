@@ -312,4 +312,20 @@ TEST(Launch, UnknownCommandLineGivesTheUsageLine) {
   EXPECT_FALSE(fs::exists(installation.folder()));
 }
 
+// The program's icon and version, under the launcher's own names.
+TEST(LauncherResources, CarryTheIconAndTheVersionUnderItsOwnNames) {
+  std::wstring path = (buildDirectory() / L"eduroam5g-launcher.exe").wstring();
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+  FreeLibrary(module);
+
+  auto text = [&](const wchar_t* name) { return versionText(path, name); };
+  EXPECT_EQ(text(L"OriginalFilename"), "eduroam5g-launcher.exe");
+  EXPECT_EQ(text(L"InternalName"), "eduroam5g-launcher");
+  EXPECT_EQ(text(L"FileDescription"), "Runs eduroam5g from the Start menu and at log-on");
+  EXPECT_EQ(text(L"ProductName"), "eduroam5g");
+  EXPECT_EQ(text(L"FileVersion"), EDUROAM_VERSION);
+}
+
 } // namespace
