@@ -4,6 +4,7 @@
 #include "shortcut_launcher/launcher_texts.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
