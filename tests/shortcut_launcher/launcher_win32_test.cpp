@@ -86,7 +86,10 @@ public:
     return runProgram(launcher(), options);
   }
 
-  size_t toolStarts() const { return readStandInRecords(records_ / L"record").size(); }
+  std::vector<StandInRecord> toolRecords() const {
+    return readStandInRecords(records_ / L"record");
+  }
+  size_t toolStarts() const { return toolRecords().size(); }
 
 private:
   TemporaryDirectory installs_, profiles_, decoys_, records_;
@@ -290,6 +293,40 @@ TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
         EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << where;
       }
     }
+  }
+}
+
+// The stand-in in the program's place writes down how it was started. An
+// inheritable event of the test's reaches the launcher, which must not hand
+// it on.
+TEST(Launch, ProgramIsStartedByItsPathWithOnlyTheStreamsMeantForIt) {
+  const struct {
+    std::wstring arguments;
+    std::string input, output;
+  } cases[] = {
+      {L"", "null-device read", "file write"},         // the launcher's own, from the test
+      {L" /logon 0", "null-device read", "file none"}, // the log, for appending only
+  };
+  for (const auto& c : cases) {
+    Installation installation;
+    fs::copy_file(standInToolPath(), installation.program(), fs::copy_options::overwrite_existing);
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE event = CreateEventW(&inheritable, TRUE, FALSE, L"eduroam5g-launcher-test-event");
+    ASSERT_NE(event, nullptr);
+    ProcessOutcome outcome =
+        installation.run(c.arguments, {L"STANDIN_CHECK_HANDLE=" +
+                                       std::to_wstring(reinterpret_cast<uintptr_t>(event))});
+    CloseHandle(event);
+    std::vector<StandInRecord> records = installation.toolRecords();
+    ASSERT_EQ(records.size(), 1u) << narrow(c.arguments);
+    EXPECT_EQ(records[0].commandLine, narrow(L"\"" + installation.program().wstring() + L"\""));
+    EXPECT_EQ(records[0].standardInput, c.input) << narrow(c.arguments);
+    EXPECT_EQ(records[0].standardOutput, c.output) << narrow(c.arguments);
+    EXPECT_EQ(records[0].standardError, c.output) << narrow(c.arguments);
+    ASSERT_NE(records[0].checkHandle, "");
+    EXPECT_EQ(records[0].checkHandle.find("eduroam5g-launcher-test-event"), std::string::npos)
+        << records[0].checkHandle;
+    EXPECT_EQ(outcome.exitCode, 2u) << narrow(c.arguments); // the stand-in's usage
   }
 }
 
