@@ -142,14 +142,7 @@ TEST(ProgramVersion, NamesTheProductAndTheProjectVersion) {
   ASSERT_NE(size, 0u);
   std::vector<char> info(size);
   ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
-  auto text = [&](const wchar_t* name) {
-    std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
-    wchar_t* value = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length))
-      return std::string("(missing)");
-    return narrow(std::wstring(value, wcsnlen(value, length)));
-  };
+  auto text = [](const wchar_t* name) { return versionText(programPath(), name); };
   EXPECT_EQ(text(L"ProductName"), "eduroam5g");
   EXPECT_EQ(text(L"FileDescription"), EDUROAM_DESCRIPTION);
   EXPECT_EQ(text(L"ProductVersion"), EDUROAM_VERSION);

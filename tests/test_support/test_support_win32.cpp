@@ -182,6 +182,18 @@ std::string systemText(DWORD code) {
   return {};
 }
 
+std::string versionText(const fs::path& program, const wchar_t* name) {
+  DWORD size = GetFileVersionInfoSizeW(program.c_str(), nullptr);
+  std::vector<char> info(size);
+  std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+  wchar_t* value = nullptr;
+  UINT length = 0;
+  if (size == 0 || !GetFileVersionInfoW(program.c_str(), 0, size, info.data()) ||
+      !VerQueryValueW(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length))
+    return "(missing)";
+  return narrow(std::wstring(value, wcsnlen(value, length)));
+}
+
 std::string readFileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -62,6 +62,10 @@ std::wstring environmentWith(const std::vector<std::wstring>& changes);
 // system's language, without the line end.
 std::string systemText(DWORD code);
 
+// A text of a program's version resource in US English, such as
+// "FileVersion"; "(missing)" when it has none.
+std::string versionText(const std::filesystem::path& program, const wchar_t* name);
+
 std::string readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
 

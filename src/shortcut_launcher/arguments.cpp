@@ -1,0 +1,46 @@
+#include "shortcut_launcher/arguments.h"
+
+#include "shortcut_launcher/launcher_texts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace {
+
+bool isLogOnSwitch(const std::string& argument) {
+  constexpr std::string_view logOn = "/logon";
+  return std::equal(
+      argument.begin(), argument.end(), logOn.begin(), logOn.end(),
+      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// Plain decimal digits only, so that "+5", " 5" or "5s" are refused, not guessed.
+std::optional<unsigned> parseSeconds(const std::string& text) {
+  if (text.empty() || text.size() > 4)
+    return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > longestLogOnWaitSeconds)
+    return std::nullopt;
+  return value;
+}
+
+} // namespace
+
+Result<LaunchRequest> parseArguments(const std::vector<std::string>& arguments) {
+  if (arguments.empty())
+    return LaunchRequest{};
+  if (arguments.size() > 2 || !isLogOnSwitch(arguments[0]))
+    return Failure{usageLine()};
+  if (arguments.size() == 1)
+    return LaunchRequest{true, defaultLogOnWaitSeconds};
+  std::optional<unsigned> seconds = parseSeconds(arguments[1]);
+  if (!seconds)
+    return Failure{usageLine()};
+  return LaunchRequest{true, *seconds};
+}

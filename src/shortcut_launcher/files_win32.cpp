@@ -1,0 +1,43 @@
+#include "shortcut_launcher/files.h"
+#include "support/system_message.h"
+#include "support/wide_win32.h"
+
+Status makeFolder(const std::string& path) {
+  std::wstring wide = widen(path);
+  if (CreateDirectoryW(wide.c_str(), nullptr))
+    return {};
+  DWORD code = GetLastError();
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (code == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return {};
+  return platformFailure("mkdir", path, code);
+}
+
+uint64_t fileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data))
+    return 0;
+  return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+Status replaceFile(const std::string& from, const std::string& to) {
+  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+    return {};
+  return platformFailure("rename", from + " " + to, GetLastError());
+}
+
+Result<UniqueHandle> openForAppend(const std::string& path) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE file = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return platformFailure("open", path, GetLastError());
+  return UniqueHandle(file);
+}
+
+void appendBytes(HANDLE file, std::string_view bytes) {
+  DWORD written;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}

@@ -1,0 +1,77 @@
+#include "shortcut_launcher/clock.h"
+#include "shortcut_launcher/console_window.h"
+#include "shortcut_launcher/files.h"
+#include "shortcut_launcher/last_run.h"
+#include "shortcut_launcher/launcher_platform.h"
+#include "shortcut_launcher/program_start.h"
+#include "support/system_message.h"
+#include "support/wide_win32.h"
+
+#include <windows.h>
+
+namespace {
+
+class WindowsPlatform final : public LauncherPlatform {
+public:
+  Result<std::string> ownPath() override {
+    for (DWORD size = MAX_PATH;; size *= 2) {
+      std::wstring buffer(size, L'\0');
+      DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
+      if (length == 0)
+        return platformFailure("GetModuleFileNameW", GetLastError());
+      if (length < size)
+        return narrow(std::wstring_view(buffer.data(), length));
+    }
+  }
+
+  std::string environmentVariable(const std::string& name) override {
+    std::wstring wideName = widen(name);
+    for (DWORD size = MAX_PATH;;) {
+      std::wstring value(size, L'\0');
+      DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+      if (length < size)
+        return narrow(std::wstring_view(value.data(), length));
+      size = length;
+    }
+  }
+
+  Status makeFolder(const std::string& path) override { return ::makeFolder(path); }
+  void sleepSeconds(unsigned seconds) override { Sleep(seconds * 1000); }
+  std::string now() override { return localTimeNow(); }
+
+  uint64_t fileSize(const std::string& path) override { return ::fileSize(path); }
+  Status replaceFile(const std::string& from, const std::string& to) override {
+    return ::replaceFile(from, to);
+  }
+  Status openLog(const std::string& path) override {
+    Result<UniqueHandle> log = openForAppend(path);
+    if (!log)
+      return log.failure();
+    log_ = std::move(log.value());
+    return {};
+  }
+  void appendToLog(std::string_view text) override { appendBytes(log_.get(), text); }
+
+  Result<uint32_t> runProgram(const std::string& path, const std::string& folder,
+                              ProgramOutput output) override {
+    if (output == ProgramOutput::log)
+      return runIntoFile(path, folder, log_.get());
+    return runOnOwnHandles(path, folder);
+  }
+
+  Status recordLastRun(const std::string& time, uint32_t status) override {
+    return ::recordLastRun(time, status);
+  }
+
+  void writeErrorLine(std::string_view line) override { ::writeErrorLine(line); }
+  void waitForKeyWhenAlone(std::string_view prompt) override { ::waitForKeyWhenAlone(prompt); }
+
+private:
+  UniqueHandle log_;
+};
+
+} // namespace
+
+std::unique_ptr<LauncherPlatform> windowsPlatform() {
+  return std::make_unique<WindowsPlatform>();
+}

@@ -1,0 +1,28 @@
+// Every line the launcher writes of its own, in one place.
+#pragma once
+
+#include "support/result.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+std::string usageLine();
+
+// Shown when the run is over and the window would otherwise close.
+std::string keyPrompt();
+
+std::string localAppDataUnsetLine();
+std::string localAppDataNotFullLine(std::string_view value);
+
+// Each wraps the failure of one step, as in
+// "error running eduroam5g: fork/exec C:\...\eduroam5g.exe: File not found."
+std::string folderFailureLine(const Failure& failure);
+std::string logFailureLine(const Failure& failure);
+std::string logCutFailureLine(const Failure& failure);
+std::string programFailureLine(const Failure& failure);
+std::string lastRunFailureLine(const Failure& failure);
+
+// The log's closing line of a run, as the program words a tool's status:
+// "exit status 1", "exit status 0xc0000005".
+std::string exitStatusLine(uint32_t status);
