@@ -112,17 +112,15 @@ public:
 
   Result<bool> next();
   std::span<const std::string_view> fields() const { return fields_; }
-  size_t memoryBytes() const {
-    return capacity_ + kept_.capacity() * sizeof(Kept) +
-           fields_.capacity() * sizeof(std::string_view);
-  }
+  size_t memoryBytes() const { return capacity_ + fields_.capacity() * sizeof(std::string_view); }
 
 private:
   enum class Step { Record, End, More, Failed };
   enum class State { BetweenRecords, FieldStart, Unquoted, Quoted };
 
   Step parse();
-  Field unquoted();
+  char* commaFields();
+  [[gnu::always_inline]] Field unquoted(char* from);
   Field quoted();
   Field more(char* at, char* out);
   Field fileEndsInQuotedField(const char* pastLast);
@@ -161,15 +159,10 @@ private:
   uint64_t lastLineEndColumn_ = 0; // of the line before
   uint64_t recordLine_ = 1;
 
-  struct Kept {
-    size_t offset; // in the window
-    size_t size;
-  };
-  size_t recordStart_ = 0; // in the window; kept values lie from here on
-  std::vector<Kept> kept_;
+  size_t recordStart_ = 0;               // in the window; kept values lie from here on
+  std::vector<std::string_view> fields_; // kept, in the window
   size_t fieldCount_ = 0;
   size_t fieldsPerRecord_ = 0; // 0 until the first record
-  std::vector<std::string_view> fields_;
   std::optional<Failure> failure_;
 };
 
@@ -194,65 +187,100 @@ Result<bool> RecordReader::Parser::next() {
   }
 }
 
+// Fields are read in one loop, record after record; a field or record that
+// the bytes read so far leave open is taken up where it was left.
 RecordReader::Parser::Step RecordReader::Parser::parse() {
+  Field field{0, Break::None};
+  switch (state_) {
+  case State::BetweenRecords: {
+    Break next;
+    while ((next = breakAt(p_)) == Break::LineEnd) // blank lines make no record
+      pastLineEnd(p_);
+    if (next == Break::FileEnd)
+      return Step::End;
+    if (next == Break::More)
+      return Step::More;
+    recordLine_ = line_;
+    recordStart_ = index(p_);
+    fields_.clear();
+    fieldCount_ = 0;
+    break;
+  }
+  case State::FieldStart:
+    break;
+  case State::Unquoted:
+    field = unquoted(p_);
+    break;
+  case State::Quoted:
+    field = quoted();
+    break;
+  }
   for (;;) {
-    Field field{0, Break::None};
-    switch (state_) {
-    case State::BetweenRecords: {
-      Break next;
-      while ((next = breakAt(p_)) == Break::LineEnd) // blank lines make no record
-        pastLineEnd(p_);
-      if (next == Break::FileEnd)
-        return Step::End;
-      if (next == Break::More)
+    if (field.next == Break::None) { // a field begins
+      char* from = commaFields();
+      if (p_ == end_ && !fileEnds_) {
+        state_ = State::FieldStart; // a quote may follow
         return Step::More;
-      recordLine_ = line_;
-      recordStart_ = index(p_);
-      kept_.clear();
-      fieldCount_ = 0;
-      state_ = State::FieldStart;
-      continue;
-    }
-    case State::FieldStart:
-      if (p_ == end_ && !fileEnds_)
-        return Step::More; // a quote may follow
-      if (p_ != end_ && *p_ == '"') {
-        ++p_;
-        out_ = index(p_);
-        state_ = State::Quoted;
-      } else {
-        state_ = State::Unquoted;
       }
-      valueStart_ = index(p_);
-      continue;
-    case State::Unquoted:
-      field = unquoted();
-      break;
-    case State::Quoted:
-      field = quoted();
-      break;
+      if (p_ != end_ && *p_ == '"') {
+        valueStart_ = out_ = index(++p_);
+        state_ = State::Quoted;
+        field = quoted();
+      } else {
+        valueStart_ = index(p_);
+        state_ = State::Unquoted;
+        field = unquoted(from);
+      }
     }
     if (field.next == Break::More)
       return Step::More;
     if (field.next == Break::Failed)
       return Step::Failed;
     if (fieldCount_ < fieldsKept_)
-      kept_.push_back({valueStart_, field.size});
+      fields_.emplace_back(window_ + valueStart_, field.size);
     ++fieldCount_;
-    if (field.next == Break::Comma) {
-      state_ = State::FieldStart;
-      continue;
+    if (field.next != Break::Comma) {
+      state_ = State::BetweenRecords;
+      return endRecord() ? Step::Record : Step::Failed;
     }
-    state_ = State::BetweenRecords;
-    return endRecord() ? Step::Record : Step::Failed;
+    field.next = Break::None;
   }
 }
 
-// Runs up to the next comma, line end or end; a quote in it is a failure.
-Field RecordReader::Parser::unquoted() {
-  char* at = p_;
+// The unquoted fields ahead that end in a comma, in a loop of its own that
+// keeps its state in registers: most fields are such. Whatever else comes
+// is left to the general path, from the start of its field; the place given
+// back is where to look on in it.
+char* RecordReader::Parser::commaFields() {
+  char* p = p_;
+  char* at = p;
+  StopFinder finder = stops_;
+  size_t count = fieldCount_;
+  while (p != end_ && *p != '"') {
+    at = finder.next(p);
+    if (at == end_ || *at != ',')
+      break;
+    if (count < fieldsKept_)
+      fields_.emplace_back(p, static_cast<size_t>(at - p));
+    ++count;
+    at = p = at + 1;
+  }
+  p_ = p;
+  stops_ = finder;
+  fieldCount_ = count;
+  return at;
+}
+
+// Runs up to the next comma, line end or end, looking on from `from`; a
+// quote in it is a failure.
+Field RecordReader::Parser::unquoted(char* from) {
+  char* at = from;
   for (;;) {
     at = stops_.next(at);
+    if (at != end_ && *at == ',') { // the most common end by far
+      p_ = at + 1;
+      return {index(at) - valueStart_, Break::Comma};
+    }
     Break next = breakAt(at);
     if (next == Break::More)
       return more(at, nullptr);
@@ -378,9 +406,6 @@ bool RecordReader::Parser::endRecord() {
                        std::string(wrongFieldCount)};
     return false;
   }
-  fields_.clear();
-  for (const Kept& value : kept_)
-    fields_.emplace_back(window_ + value.offset, value.size);
   return true;
 }
 
@@ -421,12 +446,13 @@ void RecordReader::Parser::moveToFront() {
   bool keeping = fieldCount_ < fieldsKept_;
   if (state_ == State::BetweenRecords) {
     keptBegin = keptEnd = index(p_);
+    fields_.clear(); // the last record's, given up by asking for the next
   } else if (keeping && state_ == State::Unquoted) {
     keptEnd = index(p_);
   } else if (keeping && state_ == State::Quoted) {
     keptEnd = out_;
-  } else if (!kept_.empty()) {
-    keptEnd = kept_.back().offset + kept_.back().size;
+  } else if (!fields_.empty()) {
+    keptEnd = index(fields_.back().data() + fields_.back().size());
   }
   size_t keptSize = keptEnd - keptBegin;
   size_t unread = static_cast<size_t>(end_ - p_);
@@ -435,8 +461,8 @@ void RecordReader::Parser::moveToFront() {
     std::memmove(window_, window_ + keptBegin, keptSize);
   if (unread != 0)
     std::memmove(window_ + keptSize, p_, unread);
-  for (Kept& value : kept_)
-    value.offset -= keptBegin;
+  for (std::string_view& value : fields_)
+    value = std::string_view(value.data() - keptBegin, value.size());
   recordStart_ -= keptBegin;
   if (keeping) {
     valueStart_ -= keptBegin;
@@ -451,6 +477,9 @@ void RecordReader::Parser::moveToFront() {
 
 Status RecordReader::Parser::grow(size_t capacity) {
   size_t at = index(p_), size = index(end_);
+  std::vector<size_t> kept;
+  for (std::string_view value : fields_)
+    kept.push_back(index(value.data()));
   void* grown = std::realloc(window_, capacity);
   if (grown == nullptr)
     return Failure{"realloc: " + std::string(std::strerror(ENOMEM))};
@@ -458,6 +487,8 @@ Status RecordReader::Parser::grow(size_t capacity) {
   capacity_ = capacity;
   p_ = window_ + at;
   end_ = window_ + size;
+  for (size_t i = 0; i < kept.size(); ++i)
+    fields_[i] = std::string_view(window_ + kept[i], fields_[i].size());
   return {};
 }
 
