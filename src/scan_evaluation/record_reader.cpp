@@ -73,6 +73,30 @@ public:
     return block_ + std::countr_zero(ahead);
   }
 
+  // From `from` on, calls runEnds(comma) for each comma that is the next
+  // stop, and gives back the first other stop, or the end. The stops of a
+  // block are taken one after another, lowest first.
+  template <typename RunEnds> [[gnu::always_inline]] char* commaRuns(char* from, RunEnds runEnds) {
+    if (from - block_ >= 64) {
+      block_ = from;
+      mask_ = stopMask(block_, end_);
+    }
+    uint64_t ahead = mask_ & (~uint64_t{0} << (from - block_));
+    for (;;) {
+      while (ahead == 0) {
+        if (end_ - block_ <= 64)
+          return end_;
+        block_ += 64;
+        ahead = mask_ = stopMask(block_, end_);
+      }
+      char* at = block_ + std::countr_zero(ahead);
+      if (*at != ',')
+        return at;
+      runEnds(at);
+      ahead &= ahead - 1;
+    }
+  }
+
 private:
   char* block_;
   char* end_;
@@ -120,7 +144,7 @@ private:
 
   Step parse();
   char* commaFields();
-  [[gnu::always_inline]] Field unquoted(char* from);
+  [[gnu::always_inline]] inline Field unquoted(char* from);
   Field quoted();
   Field more(char* at, char* out);
   Field fileEndsInQuotedField(const char* pastLast);
@@ -253,18 +277,14 @@ RecordReader::Parser::Step RecordReader::Parser::parse() {
 // back is where to look on in it.
 char* RecordReader::Parser::commaFields() {
   char* p = p_;
-  char* at = p;
   StopFinder finder = stops_;
   size_t count = fieldCount_;
-  while (p != end_ && *p != '"') {
-    at = finder.next(p);
-    if (at == end_ || *at != ',')
-      break;
+  char* at = finder.commaRuns(p, [&](char* end) {
     if (count < fieldsKept_)
-      fields_.emplace_back(p, static_cast<size_t>(at - p));
+      fields_.emplace_back(p, static_cast<size_t>(end - p));
     ++count;
-    at = p = at + 1;
-  }
+    p = end + 1;
+  });
   p_ = p;
   stops_ = finder;
   fieldCount_ = count;
@@ -273,7 +293,7 @@ char* RecordReader::Parser::commaFields() {
 
 // Runs up to the next comma, line end or end, looking on from `from`; a
 // quote in it is a failure.
-Field RecordReader::Parser::unquoted(char* from) {
+inline Field RecordReader::Parser::unquoted(char* from) {
   char* at = from;
   for (;;) {
     at = stops_.next(at);
