@@ -121,11 +121,10 @@ struct Field {
 } // namespace
 
 // One pass over the bytes as they arrive, resumed after each read where the
-// last one left off: nothing is looked at twice. The window holds the bytes of
-// the last read, the current record's kept values before them, and the few
-// bytes (at most a quote, a carriage return and one more) whose meaning waits
-// for the next read. Kept values are made in place: a quoted value's doubled
-// quotes and line ends are closed up as it is read.
+// last one left off: nothing is looked at twice. The window holds the current
+// record's kept values, the few bytes (at most a quote, a carriage return and
+// one more) whose meaning waits for the next read, and the bytes read since. Kept values are made
+// in place: a quoted value's doubled quotes and line ends are closed up as it is read.
 class RecordReader::Parser {
 public:
   Parser(ByteSource& source, size_t fieldsKept)
@@ -158,8 +157,9 @@ private:
   Status grow(size_t capacity);
 
   size_t index(const char* at) const { return static_cast<size_t>(at - window_); }
-  // Positions count the file's bytes from 0; the unread part of the window is
-  // where the file's bytes stand, `rawBase_` on from the window's start.
+  // A byte's place in the file, counted from 0, for the bytes from p_ on and
+  // any before them on the current line: the window's start stands for
+  // `rawBase_` (kept values moved before them do not count).
   uint64_t filePosition(const char* at) const { return rawBase_ + index(at); }
   uint64_t columnOf(const char* at) const { return filePosition(at) - lineStart_ + 1; }
 
