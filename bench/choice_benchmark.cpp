@@ -1,16 +1,13 @@
-// The whole choice from a scan file, as the program makes it: open, read
-// through the 4096-byte buffer, records, walk. One benchmark per file named
-// on the command line (after Google Benchmark's own flags).
+// The whole choice from a scan file, as the program makes it: open, read in
+// 4096-byte reads, one pass. One benchmark per file named on the command line
+// (after Google Benchmark's own flags).
 //
 // Reports the throughput (MB_per_s in decimal megabytes; bytes_per_second in
-// MiB/s), the peak resident memory that one run adds (peak_rss_MB, and
+// MiB/s) and the peak resident memory that one run adds (peak_rss_MB, and
 // peak_rss_ratio against the file's size, from VmHWM after resetting it
-// through /proc/self/clear_refs), and the memory that a run keeps at its end
-// (kept_MB, kept_ratio: for the choice, the records' own count,
-// Records::memoryBytes()). The limits read the file the same way and do
-// nothing else.
+// through /proc/self/clear_refs). The limit reads the file the same way and
+// does nothing else.
 #include "scan_evaluation/choice.h"
-#include "support/byte_buffer.h"
 
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -37,11 +34,6 @@ public:
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
   ~PosixFile() override { ::close(descriptor_); }
-
-  uint64_t sizeHint() override {
-    struct stat status;
-    return ::fstat(descriptor_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
-  }
 
   Result<size_t> read(std::span<char> buffer) override {
     ssize_t count;
@@ -76,100 +68,64 @@ bool resetPeakResidentSize() {
   return clearRefs.good();
 }
 
-// What one run gave: a failure text, or none; and the bytes it kept.
-struct Run {
-  std::string failure;
-  size_t keptBytes = 0;
-};
+// A run's failure text, or none.
+using Run = std::string;
 
 Run chooseFromFile(const std::string& path) {
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)
-    return {systemFailure("open", path).text};
-  Result<Records> records = [&] {
-    PosixFile file(descriptor, path);
-    return readScan(file);
-  }();
-  if (!records)
-    return {records.failure().text};
-  Result<AccessPoint> chosen = chooseAccessPoint(records.value());
+    return systemFailure("open", path).text;
+  PosixFile file(descriptor, path);
+  Result<AccessPoint> chosen = chooseAccessPoint(file);
   if (!chosen)
-    return {chosen.failure().text};
+    return chosen.failure().text;
   benchmark::DoNotOptimize(chosen.value().RSSI);
-  return {{}, records.value().memoryBytes()};
+  return {};
 }
 
-// Limits to compare with: the file through the same 4096-byte reads alone,
-// and with every piece copied into one buffer sized from the file's size, as
-// the reader keeps them (fresh memory, as the records need).
-template <bool keep> Run readFile(const std::string& path) {
+// The limit to compare with: the file through the same 4096-byte reads alone.
+Run readFile(const std::string& path) {
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)
-    return {systemFailure("open", path).text};
+    return systemFailure("open", path).text;
   PosixFile file(descriptor, path);
-  ByteBuffer kept;
-  if (Status room = kept.reserve(keep ? file.sizeHint() : 0); !room)
-    return {room.failure().text};
   char buffer[scanReadSize];
   for (;;) {
     Result<size_t> count = file.read(buffer);
     if (!count)
-      return {count.failure().text};
+      return count.failure().text;
     if (count.value() == 0)
-      break;
-    if (keep) {
-      if (Status room = kept.reserve(kept.size() + count.value()); !room)
-        return {room.failure().text};
-      std::memcpy(kept.data() + kept.size(), buffer, count.value());
-      kept.grow(count.value());
-    }
+      return {};
     benchmark::DoNotOptimize(buffer);
   }
-  return {{}, kept.capacity()};
 }
 
-// With `reuseMemory`, the heap keeps its pages between runs, so the runs show
-// the code's own time without the cost of fresh memory.
 // Every run allocates as the first run of a fresh process does: glibc would
-// otherwise raise its mmap threshold when the first run frees its records,
-// and later runs would reuse heap pages already faulted in.
+// otherwise raise its mmap threshold when a run frees a large block, and
+// later runs would reuse heap pages already faulted in.
 constexpr int freshThreshold = 128 * 1024;
 
 void fileBenchmark(benchmark::State& state, Run (*job)(const std::string&), const std::string& path,
-                   double fileBytes, bool reuseMemory) {
-  if (reuseMemory) {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    (void)job(path);
-  }
+                   double fileBytes) {
   bool peakKnown = resetPeakResidentSize();
   long peakAddedKilobytes = 0;
-  size_t keptBytes = 0;
   for (auto _ : state) {
     long before = statusKilobytes("VmRSS");
     peakKnown = peakKnown && resetPeakResidentSize();
     Run run = job(path);
     peakAddedKilobytes = std::max(peakAddedKilobytes, statusKilobytes("VmHWM") - before);
-    if (!run.failure.empty()) {
-      state.SkipWithError(run.failure.c_str());
+    if (!run.empty()) {
+      state.SkipWithError(run.c_str());
       break;
     }
-    keptBytes = run.keptBytes;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
   state.counters["MB_per_s"] =
       benchmark::Counter(fileBytes / 1e6, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["file_MB"] = fileBytes / 1e6;
-  state.counters["kept_MB"] = static_cast<double>(keptBytes) / 1e6;
-  state.counters["kept_ratio"] = static_cast<double>(keptBytes) / fileBytes;
   if (peakKnown) {
     state.counters["peak_rss_MB"] = static_cast<double>(peakAddedKilobytes) * 1024 / 1e6;
     state.counters["peak_rss_ratio"] = static_cast<double>(peakAddedKilobytes) * 1024 / fileBytes;
-  }
-  if (reuseMemory) {
-    mallopt(M_MMAP_THRESHOLD, freshThreshold);
-    mallopt(M_TRIM_THRESHOLD, freshThreshold);
-    malloc_trim(0);
   }
 }
 
@@ -194,14 +150,10 @@ int main(int argc, char** argv) {
     const struct {
       const char* prefix;
       Run (*job)(const std::string&);
-      bool reuseMemory;
-    } jobs[] = {{"choice/", chooseFromFile, false},
-                {"choice_reused_memory/", chooseFromFile, true},
-                {"limit_read/", readFile<false>, false},
-                {"limit_read_keep/", readFile<true>, false}};
+    } jobs[] = {{"choice/", chooseFromFile}, {"limit_read/", readFile}};
     for (const auto& job : jobs)
       benchmark::RegisterBenchmark((job.prefix + file).c_str(), fileBenchmark, job.job, path,
-                                   fileBytes, job.reuseMemory)
+                                   fileBytes)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
   }

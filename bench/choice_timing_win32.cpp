@@ -1,13 +1,15 @@
 // Times the choice as the Windows program makes it: findBestEduroamAP() on
-// wifi_networks.csv in the current folder, RUNS times in one process.
+// wifi_networks.csv in the current folder, RUNS times in one process; or,
+// with "read", the limit to compare with: the file through bare 4096-byte
+// ReadFile calls and nothing else.
 //
-// Usage: choice_timing RUNS   (in a folder holding wifi_networks.csv)
+// Usage: choice_timing RUNS [read]   (in a folder holding wifi_networks.csv)
 //
 // Every line is key=value pairs split by spaces, except chosen= and failure=,
 // whose value is the rest of the line:
 //   file_MB=... file_bytes=...
 //   run=N run_ms=...                        (one line per run)
-//   chosen=Best AP found: ...  or  failure=...
+//   chosen=Best AP found: ...  or  failure=...   (read: chosen=read N bytes)
 //   runs=... min_ms=... median_ms=... median_MB_per_s=...
 //   peak_ws_MB=... peak_ws_ratio=...
 // MB are decimal megabytes; the ratios are against the file's size. Exit
@@ -77,6 +79,26 @@ int fail(const Failure& failure) {
   return 1;
 }
 
+// The file read to its end in 4096-byte reads, as the reader reads it: the
+// bytes read.
+Result<uint64_t> readOnly() {
+  UniqueHandle file(CreateFileW(widen(scanFileName).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid())
+    return platformFailure("open", scanFileName, GetLastError());
+  static char buffer[4096];
+  uint64_t total = 0;
+  for (;;) {
+    DWORD count = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr))
+      return platformFailure("read", scanFileName, GetLastError());
+    if (count == 0)
+      return total;
+    total += count;
+  }
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   size_t middle = values.size() / 2;
@@ -87,11 +109,12 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   int runs = 0;
-  std::string_view runsText = argc == 2 ? argv[1] : "";
+  std::string_view runsText = argc == 2 || argc == 3 ? argv[1] : "";
+  bool readOnlyLimit = argc == 3 && std::string_view(argv[2]) == "read";
   auto [end, error] = std::from_chars(runsText.data(), runsText.data() + runsText.size(), runs);
   if (runsText.empty() || error != std::errc() || end != runsText.data() + runsText.size() ||
-      runs < 1 || runs > maxRuns) {
-    std::string usage = "usage: choice_timing RUNS   (1 to " + formatInteger(maxRuns) +
+      runs < 1 || runs > maxRuns || (argc == 3 && !readOnlyLimit)) {
+    std::string usage = "usage: choice_timing RUNS [read]   (1 to " + formatInteger(maxRuns) +
                         ", in a folder holding " + std::string(scanFileName) + ")\n";
     std::fputs(usage.c_str(), stderr);
     return 2;
@@ -117,8 +140,20 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= runs; ++run) {
     LARGE_INTEGER start, stop;
     QueryPerformanceCounter(&start);
-    Result<AccessPoint> chosen = findBestEduroamAP();
+    Result<uint64_t> bytes = Failure{};
+    Result<AccessPoint> ap = Failure{};
+    if (readOnlyLimit)
+      bytes = readOnly();
+    else
+      ap = findBestEduroamAP();
     QueryPerformanceCounter(&stop);
+    Result<std::string> chosen = Failure{};
+    if (readOnlyLimit)
+      chosen = bytes ? Result<std::string>(
+                           "read " + formatInteger(static_cast<int64_t>(bytes.value())) + " bytes")
+                     : Result<std::string>(bytes.failure());
+    else
+      chosen = ap ? Result<std::string>(bestAPLine(ap.value())) : Result<std::string>(ap.failure());
     if (run == 1) {
       afterFirst = memoryCounters();
       if (!afterFirst)
@@ -131,7 +166,7 @@ int main(int argc, char** argv) {
 
     if (!chosen)
       return fail(chosen.failure());
-    std::string choice = bestAPLine(chosen.value());
+    std::string choice = chosen.value();
     if (run == 1) {
       firstChoice = choice;
       printLine("chosen=" + choice);

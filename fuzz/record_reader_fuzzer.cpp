@@ -1,23 +1,26 @@
-// libFuzzer target for the record reader and the field tests. Beyond "no
-// crash", each input must keep these properties:
-//  1. The result (records or failure text) is the same whether the bytes come
-//     in 4096-byte reads or in pieces cut where the input says, and whatever
-//     the size hint.
-//  2. A read that fails after any number of bytes gives the read failure, or
+// libFuzzer target for the record reader, the field tests and the choice.
+// Beyond "no crash", each input must keep these properties:
+//  1. The reader gives what a plain reference reader of this file's own
+//     gives (records or failure text), whether the bytes come in 4096-byte
+//     reads, one byte at a time or in pieces cut where the input says, and
+//     also when the window's edge falls inside them.
+//  2. Keeping only the first fields of each record gives those fields of the
+//     same records, or the same failure.
+//  3. A read that fails after any number of bytes gives the read failure, or
 //     the failure of the whole input; once it gives the latter, it does so for
 //     every later cut, and that failure is already in the bytes before the
 //     cut: any continuation of them fails the same way.
-//  3. Records that read without failure, written back by writeRecords and
-//     read again, are the same records; they hold the file's bytes and little
-//     more.
-//  4. The field tests agree with plain references: the name test with ASCII
+//  4. The choice fails as the reader does; otherwise it chooses a row that
+//     passes the name, signal and frequency tests, and no such row is
+//     stronger, or as strong and earlier; with no such row, none is chosen.
+//  5. The field tests agree with plain references: the name test with ASCII
 //     lower-casing, the signal with std::from_chars, and a frequency in
 //     decimal or hexadecimal form with the C library's strtod, which glibc
 //     rounds correctly.
 #include "memory_source.h"
 #include "scan_evaluation/choice.h"
-#include "scan_evaluation/field_tests.h"
 #include "scan_evaluation/record_reader.h"
+#include "scan_evaluation/row_fields.h"
 
 #include <algorithm>
 #include <bit>
@@ -46,16 +49,129 @@ void check(bool holds, const char* property, std::string_view detail = {}) {
     propertyFailed(property, detail);
 }
 
-Outcome readWhole(std::string_view bytes) {
-  MemorySource source{std::string(bytes)};
-  return outcomeOf(readRecords(source));
+// The rules of the record reader, byte by byte over the whole input.
+class ReferenceReader {
+public:
+  explicit ReferenceReader(std::string_view in) : in_(in) {}
+
+  Outcome read() {
+    Outcome outcome;
+    size_t fieldsPerRecord = 0;
+    for (;;) {
+      while (size_t size = lineEndAt(at_)) // blank lines
+        passLineEnd(size);
+      if (endsAt(at_))
+        return outcome;
+      recordLine_ = line_;
+      std::vector<std::string> row;
+      for (;;) {
+        std::string value;
+        bool ok = at_ < in_.size() && in_[at_] == '"' ? quoted(value) : unquoted(value);
+        if (!ok)
+          return {{}, failure_};
+        row.push_back(std::move(value));
+        if (at_ < in_.size() && in_[at_] == ',') {
+          ++at_;
+          continue;
+        }
+        break;
+      }
+      if (fieldsPerRecord == 0)
+        fieldsPerRecord = row.size();
+      else if (row.size() != fieldsPerRecord)
+        return {{}, "record on line " + std::to_string(recordLine_) + ": wrong number of fields"};
+      outcome.rows.push_back(std::move(row));
+      size_t size = lineEndAt(at_);
+      if (size == 0)
+        return outcome;
+      passLineEnd(size);
+    }
+  }
+
+private:
+  // The length of the line end at `at`, 0 for none.
+  size_t lineEndAt(size_t at) const {
+    if (at < in_.size() && in_[at] == '\n')
+      return 1;
+    return at + 1 < in_.size() && in_[at] == '\r' && in_[at + 1] == '\n' ? 2 : 0;
+  }
+  // The end of the input, or a last carriage return, which is dropped.
+  bool endsAt(size_t at) const {
+    return at == in_.size() || (at + 1 == in_.size() && in_[at] == '\r');
+  }
+  void passLineEnd(size_t size) {
+    lastLineEndColumn_ = at_ - lineStart_ + 1;
+    at_ += size;
+    ++line_;
+    lineStart_ = at_;
+  }
+
+  bool unquoted(std::string& value) {
+    while (!endsAt(at_) && lineEndAt(at_) == 0 && in_[at_] != ',') {
+      if (in_[at_] == '"')
+        return fail("bare \" in non-quoted-field", line_, at_ - lineStart_ + 1);
+      value += in_[at_++];
+    }
+    return true;
+  }
+
+  bool quoted(std::string& value) {
+    const std::string quoteFailure = "extraneous or missing \" in quoted-field";
+    ++at_;
+    for (;;) {
+      if (endsAt(at_)) {
+        if (at_ == lineStart_)
+          return fail(quoteFailure, line_ - 1, lastLineEndColumn_ + 1);
+        return fail(quoteFailure, line_, at_ - lineStart_ + 1);
+      }
+      if (in_[at_] == '"') {
+        if (at_ + 1 < in_.size() && in_[at_ + 1] == '"') {
+          value += '"';
+          at_ += 2;
+          continue;
+        }
+        size_t after = at_ + 1;
+        if (!endsAt(after) && lineEndAt(after) == 0 && in_[after] != ',')
+          return fail(quoteFailure, line_, at_ - lineStart_ + 1);
+        at_ = after;
+        return true;
+      }
+      if (size_t size = lineEndAt(at_)) {
+        value += '\n';
+        passLineEnd(size);
+        continue;
+      }
+      value += in_[at_++];
+    }
+  }
+
+  bool fail(const std::string& base, uint64_t line, uint64_t column) {
+    failure_ = "parse error on line " + std::to_string(line) + ", column " +
+               std::to_string(column) + ": " + base;
+    if (line != recordLine_)
+      failure_ = "record on line " + std::to_string(recordLine_) + "; " + failure_;
+    return false;
+  }
+
+  std::string_view in_;
+  size_t at_ = 0;
+  uint64_t line_ = 1;
+  size_t lineStart_ = 0;
+  uint64_t lastLineEndColumn_ = 0;
+  uint64_t recordLine_ = 1;
+  std::string failure_;
+};
+
+Outcome readWhole(std::string_view bytes, size_t pieceSize = scanReadSize) {
+  MemorySource source(std::string(bytes), pieceSize);
+  return readOutcome(source);
 }
 
 constexpr const char* readFailure = "read wifi_networks.csv: The device is not ready.";
 
 Outcome readCut(std::string_view bytes, size_t count) {
   MemorySource source(std::string(bytes.substr(0, count)), scanReadSize, readFailure);
-  return outcomeOf(readRecords(source));
+  return readOutcome(source);
 }
 
 void checkCuts(std::string_view bytes, const Outcome& whole) {
@@ -79,36 +195,57 @@ void checkCuts(std::string_view bytes, const Outcome& whole) {
     check(!whole.failure.empty() && cut == whole, "a cut read fails as the whole input does");
     for (std::string_view more : {"", "\n", "\r", "\r\n", "\"", ",", "x"}) {
       std::string continued = std::string(bytes.substr(0, count)) + std::string(more);
-      check(readWhole(continued) == whole, "a failure before the cut is there whatever follows");
+      check(readWhole(continued) == ReferenceReader(continued).read(),
+            "a failure before the cut is there whatever follows");
     }
   }
 }
 
-// Every field quoted, quotes doubled. A line feed in a value is written as a
-// carriage return and line feed: a carriage return just before it in the
-// value is then followed by another carriage return, not by the line feed,
-// and so stays data. A carriage return that ends a value is followed by the
-// closing quote and stays data too; only an unquoted last field could lose a
-// final carriage return, and this writer never writes one. So every value
-// that the reader gives can be written back.
-std::string writeRecords(const Outcome& outcome) {
-  std::string file;
-  for (const auto& row : outcome.rows) {
-    for (size_t i = 0; i < row.size(); ++i) {
-      file += i == 0 ? "\"" : ",\"";
-      for (char c : row[i]) {
-        if (c == '"')
-          file += "\"\"";
-        else if (c == '\n')
-          file += "\r\n";
-        else
-          file += c;
-      }
-      file += '"';
-    }
-    file += '\n';
+// The reference's records with their first `kept` fields.
+Outcome firstFields(Outcome outcome, size_t kept) {
+  for (auto& row : outcome.rows)
+    row.resize(std::min(row.size(), kept));
+  return outcome;
+}
+
+void checkChoice(const Outcome& expected, const Result<AccessPoint>& chosen) {
+  if (!expected.failure.empty()) {
+    check(!chosen && chosen.failure().text == "error reading CSV: " + expected.failure,
+          "the choice fails as the reader does");
+    return;
   }
-  return file;
+  struct Qualifying {
+    size_t row;
+    int64_t rssi;
+    double frequency;
+  };
+  std::vector<Qualifying> qualifying;
+  for (size_t i = 1; i < expected.rows.size(); ++i) {
+    const auto& row = expected.rows[i];
+    if (row.size() < 7 || !isEduroamName(row[0]))
+      continue;
+    std::optional<int64_t> rssi = parseSignal(row[3]);
+    std::optional<double> frequency = parseFrequency(row[6]);
+    if (rssi && *rssi > -100 && frequency && !(*frequency < 5.0))
+      qualifying.push_back({i, *rssi, *frequency});
+  }
+  if (qualifying.empty()) {
+    check(!chosen && chosen.failure().text == "no suitable 5G eduroam AP found",
+          "with no row that passes, none is chosen");
+    return;
+  }
+  check(chosen.ok(), "a row that passes is chosen");
+  const AccessPoint& ap = chosen.value();
+  auto isChosen = [&](const Qualifying& q) {
+    const auto& row = expected.rows[q.row];
+    return row[0] == ap.SSID && row[1] == ap.BSSID && q.rssi == ap.RSSI &&
+           std::bit_cast<uint64_t>(q.frequency) == std::bit_cast<uint64_t>(ap.Frequency);
+  };
+  auto first = std::find_if(qualifying.begin(), qualifying.end(), isChosen);
+  check(first != qualifying.end(), "the chosen row passes the row tests");
+  for (const Qualifying& q : qualifying)
+    check(q.rssi < ap.RSSI || (q.rssi == ap.RSSI && q.row >= first->row),
+          "no row that passes is stronger, or as strong and earlier");
 }
 
 bool isDigitOf(char c, bool hex) {
@@ -212,33 +349,43 @@ void checkFieldTests(std::string_view field) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  auto pieceAt = [&](size_t at) { return static_cast<size_t>(data[at % size] % 19); };
 
-  MemorySource source{std::string(bytes)};
-  Result<Records> read = readRecords(source);
-  Outcome whole = outcomeOf(read);
+  Outcome expected = ReferenceReader(bytes).read();
+  check(readWhole(bytes) == expected, "4096-byte reads give what the reference reader gives");
+  check(readWhole(bytes, 1) == expected, "single bytes give what the reference reader gives");
   MemorySource inPieces{std::string(bytes)};
-  inPieces.hint = 0;
-  inPieces.pieceSizeAt = [&](size_t at) { return static_cast<size_t>(data[at] % 19); };
-  check(outcomeOf(readRecords(inPieces)) == whole, "pieces without a hint read as the whole");
-  MemorySource shortHint(std::string(bytes), 1);
-  shortHint.hint = size / 3;
-  check(outcomeOf(readRecords(shortHint)) == whole, "single bytes past the hint read as the whole");
-  checkCuts(bytes, whole);
+  inPieces.pieceSizeAt = pieceAt;
+  check(readOutcome(inPieces) == expected, "pieces give what the reference reader gives");
 
-  if (read) {
-    // A spare byte, and eight bytes for the length of each field of 254 bytes
-    // or more, in a list grown by half.
-    check(read.value().memoryBytes() <= size + size / 16 + 2 * scanReadSize,
-          "records hold the file's bytes and little more");
-    check(readWhole(writeRecords(whole)) == whole, "records written back read the same");
-    (void)chooseAccessPoint(read.value());
-  }
+  // Blank lines before the input move its bytes to the window's edge: they
+  // add lines and no record.
+  size_t blank = scanWindowSize - (size == 0 ? 0 : data[size - 1] * size / 256);
+  std::string padded = std::string(blank, '\n') + std::string(bytes);
+  Outcome paddedExpected = ReferenceReader(padded).read();
+  check(readWhole(padded) == paddedExpected, "records across the window's edge read the same");
+  MemorySource paddedPieces{padded};
+  paddedPieces.pieceSizeAt = [&](size_t at) { return at < blank ? scanReadSize : pieceAt(at); };
+  check(readOutcome(paddedPieces) == paddedExpected,
+        "records across the window's edge read the same in pieces");
+
+  size_t kept = size == 0 ? 0 : data[0] % 9;
+  MemorySource keeping{std::string(bytes)};
+  keeping.pieceSizeAt = pieceAt;
+  check(readOutcome(keeping, kept) == firstFields(expected, kept),
+        "the first fields kept are the records' first fields");
+
+  checkCuts(bytes, expected);
+
+  MemorySource scan{std::string(bytes)};
+  scan.pieceSizeAt = pieceAt;
+  checkChoice(expected, chooseAccessPoint(scan));
 
   // The input itself and the first fields, through the field tests.
   if (size <= 64)
     checkFieldTests(bytes);
   size_t tested = 0;
-  for (const auto& row : whole.rows)
+  for (const auto& row : expected.rows)
     for (const auto& field : row)
       if (tested++ < 256)
         checkFieldTests(field);

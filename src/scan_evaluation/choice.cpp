@@ -1,34 +1,28 @@
 #include "scan_evaluation/choice.h"
 
-#include "scan_evaluation/field_tests.h"
+#include "scan_evaluation/row_fields.h"
 
 #include <optional>
-#include <string>
+#include <span>
+#include <string_view>
 
-Result<Records> readScan(ByteSource& scan) {
-  Result<Records> records = readRecords(scan);
-  if (!records)
-    return wrapFailure("error reading CSV: ", records.failure());
-  return records;
-}
-
-Result<AccessPoint> chooseAccessPoint(const Records& records) {
+Result<AccessPoint> chooseAccessPoint(ByteSource& scan) {
   constexpr size_t nameField = 0, hardwareAddressField = 1, signalField = 3, frequencyField = 6;
   constexpr size_t fieldsRead = 7;
+  RecordReader reader(scan, fieldsRead);
   int64_t bestRSSI = -100;
   std::optional<AccessPoint> bestAP;
-  // Every record has the header's field count: with fewer than seven, no row
-  // is looked at.
-  size_t fieldCount = records.fieldsPerRecord();
-  Records::Cursor cursor(records);
-  for (size_t i = 0; i < fieldCount; ++i)
-    cursor.next(); // the header
-  for (size_t row = 1; row < records.size() && fieldCount >= fieldsRead; ++row) {
-    std::string_view fields[fieldsRead];
-    for (std::string_view& field : fields)
-      field = cursor.next();
-    for (size_t i = fieldsRead; i < fieldCount; ++i)
-      cursor.next();
+  for (bool header = true;; header = false) {
+    Result<bool> read = reader.next();
+    if (!read)
+      return wrapFailure("error reading CSV: ", read.failure());
+    if (!read.value())
+      break;
+    std::span<const std::string_view> fields = reader.fields();
+    // Every record has the header's field count: with fewer than seven, no
+    // row is looked at.
+    if (header || fields.size() < fieldsRead)
+      continue;
     if (!isEduroamName(fields[nameField]))
       continue;
     std::optional<int64_t> rssi = parseSignal(fields[signalField]);
@@ -40,6 +34,7 @@ Result<AccessPoint> chooseAccessPoint(const Records& records) {
     // Written so that NaN passes: it is not less than 5.
     if (!freq || *freq < 5.0)
       continue;
+    // Copied out: the fields last only until the next record.
     bestAP = AccessPoint{std::string(fields[nameField]), std::string(fields[hardwareAddressField]),
                          *rssi, *freq};
     bestRSSI = *rssi;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -72,6 +73,30 @@ public:
     return block_ + std::countr_zero(ahead);
   }
 
+  // From `from` on, calls runEnds(comma) for each comma that is the next
+  // stop, and gives back the first other stop, or the end. The stops of a
+  // block are taken one after another, lowest first.
+  template <typename RunEnds> [[gnu::always_inline]] char* commaRuns(char* from, RunEnds runEnds) {
+    if (from - block_ >= 64) {
+      block_ = from;
+      mask_ = stopMask(block_, end_);
+    }
+    uint64_t ahead = mask_ & (~uint64_t{0} << (from - block_));
+    for (;;) {
+      while (ahead == 0) {
+        if (end_ - block_ <= 64)
+          return end_;
+        block_ += 64;
+        ahead = mask_ = stopMask(block_, end_);
+      }
+      char* at = block_ + std::countr_zero(ahead);
+      if (*at != ',')
+        return at;
+      runEnds(at);
+      ahead &= ahead - 1;
+    }
+  }
+
 private:
   char* block_;
   char* end_;
@@ -83,111 +108,206 @@ enum class Break {
   Comma,
   LineEnd,
   FileEnd, // also a final carriage return, which is dropped
-  Cut,     // a read failure cut the bytes here: what follows is not known
+  More,    // the bytes read so far do not tell
   None,    // data
   Failed,  // for a field: the bytes broke a rule
 };
 
 struct Field {
-  char* value;
   size_t size;
   Break next;
 };
 
-// One pass over the file's bytes, in place. Each field's value stays where it
-// begins in the file (after its opening quote if it has one) and its length
-// goes into the byte before it: a separator, an opening quote, or the spare
-// byte before the file. Bytes between a value and the next length byte (the
-// carriage return of a pair, a closing quote, blank lines, and what dropping
-// doubled quotes and carriage returns frees in a quoted value) become
-// fillers.
-class Splitter {
+} // namespace
+
+// One pass over the bytes as they arrive, resumed after each read where the
+// last one left off: nothing is looked at twice. The window holds the current
+// record's kept values, the few bytes (at most a quote, a carriage return and
+// one more) whose meaning waits for the next read, and the bytes read since. Kept values are made
+// in place: a quoted value's doubled quotes and line ends are closed up as it is read.
+class RecordReader::Parser {
 public:
-  // bytes: a spare byte, then the file's bytes, or as many of them as were
-  // read before a read failure (`fileEnds` false).
-  Splitter(ByteBuffer& bytes, bool fileEnds)
-      : fileEnds_(fileEnds), end_(bytes.data() + bytes.size()), p_(bytes.data() + 1),
-        valueEnd_(bytes.data()), stops_(p_, end_), lineStart_(p_) {}
+  Parser(ByteSource& source, size_t fieldsKept)
+      : source_(source), fieldsKept_(fieldsKept), stops_(nullptr, nullptr) {}
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+  ~Parser() { std::free(window_); }
 
-  // Done: all records are split. Cut: no failure before the read failure.
-  enum class Outcome { Done, Cut, Failed };
-  Outcome run();
-
-  size_t records() const { return records_; }
-  size_t fieldsPerRecord() const { return fieldsPerRecord_; }
-  ByteBuffer& longLengths() { return longLengths_; }
-  const std::string& failure() const { return failure_; }
+  Result<bool> next();
+  std::span<const std::string_view> fields() const { return fields_; }
+  size_t memoryBytes() const { return capacity_ + fields_.capacity() * sizeof(std::string_view); }
 
 private:
-  Field unquoted();
+  enum class Step { Record, End, More, Failed };
+  enum class State { BetweenRecords, FieldStart, Unquoted, Quoted };
+
+  Step parse();
+  char* commaFields();
+  [[gnu::always_inline]] inline Field unquoted(char* from);
   Field quoted();
+  Field more(char* at, char* out);
   Field fileEndsInQuotedField(const char* pastLast);
   Break breakAt(const char* at) const;
   void pass(Break kind, char* at);
   void pastLineEnd(char* at);
-  bool emit(const Field& field);
-  [[gnu::cold]] bool addLongLength(uint64_t size);
-  bool endRecord(size_t fields);
+  bool endRecord();
   [[gnu::cold]] Field fail(std::string_view base, uint64_t line, uint64_t column);
-  uint64_t columnOf(const char* at) const { return static_cast<uint64_t>(at - lineStart_) + 1; }
+  Status readMore();
+  void moveToFront();
+  Status grow(size_t capacity);
 
-  const bool fileEnds_;
-  char* const end_;
-  char* p_;        // the next byte to read
-  char* valueEnd_; // of the last value given a length
-  StopFinder stops_;
+  size_t index(const char* at) const { return static_cast<size_t>(at - window_); }
+  // A byte's place in the file, counted from 0, for the bytes from p_ on and
+  // any before them on the current line: the window's start stands for
+  // `rawBase_` (kept values moved before them do not count).
+  uint64_t filePosition(const char* at) const { return rawBase_ + index(at); }
+  uint64_t columnOf(const char* at) const { return filePosition(at) - lineStart_ + 1; }
+
+  ByteSource& source_;
+  const size_t fieldsKept_;
+
+  char* window_ = nullptr;
+  size_t capacity_ = 0;
+  char* end_ = nullptr; // of the bytes read
+  char* p_ = nullptr;   // the next byte to look at
+  uint64_t rawBase_ = 0;
+  bool fileEnds_ = false; // at end_
+  StopFinder stops_;      // over p_ to end_
+
+  State state_ = State::BetweenRecords;
+  size_t valueStart_ = 0; // of the current field, in the window
+  size_t out_ = 0;        // where a quoted value goes on
 
   uint64_t line_ = 1;
-  const char* lineStart_;
+  uint64_t lineStart_ = 0;         // its position
   uint64_t lastLineEndColumn_ = 0; // of the line before
   uint64_t recordLine_ = 1;
 
-  size_t records_ = 0;
-  size_t fieldsPerRecord_ = 0;
-  ByteBuffer longLengths_;
-  std::string failure_;
+  size_t recordStart_ = 0;               // in the window; kept values lie from here on
+  std::vector<std::string_view> fields_; // kept, in the window
+  size_t fieldCount_ = 0;
+  size_t fieldsPerRecord_ = 0; // 0 until the first record
+  std::optional<Failure> failure_;
 };
 
-Splitter::Outcome Splitter::run() {
+Result<bool> RecordReader::Parser::next() {
   for (;;) {
+    if (failure_)
+      return *failure_;
+    switch (parse()) {
+    case Step::Record:
+      return true;
+    case Step::End:
+      return false;
+    case Step::Failed:
+      continue;
+    case Step::More:
+      // The bytes read so far decide nothing more: a failed read is the
+      // failure.
+      if (Status read = readMore(); !read)
+        failure_ = read.failure();
+      continue;
+    }
+  }
+}
+
+// Fields are read in one loop, record after record; a field or record that
+// the bytes read so far leave open is taken up where it was left.
+RecordReader::Parser::Step RecordReader::Parser::parse() {
+  Field field{0, Break::None};
+  switch (state_) {
+  case State::BetweenRecords: {
     Break next;
     while ((next = breakAt(p_)) == Break::LineEnd) // blank lines make no record
       pastLineEnd(p_);
     if (next == Break::FileEnd)
-      return Outcome::Done;
-    if (next == Break::Cut)
-      return Outcome::Cut;
+      return Step::End;
+    if (next == Break::More)
+      return Step::More;
     recordLine_ = line_;
-    size_t fields = 0;
-    do {
-      Field field = p_ != end_ && *p_ == '"' ? quoted() : unquoted();
-      if (field.next == Break::Failed)
-        return Outcome::Failed;
-      // The record the read failure cut is not held to the field count.
-      if (field.next == Break::Cut)
-        return Outcome::Cut;
-      if (!emit(field))
-        return Outcome::Failed;
-      ++fields;
-      next = field.next;
-    } while (next == Break::Comma);
-    if (!endRecord(fields))
-      return Outcome::Failed;
-    if (next == Break::FileEnd)
-      return Outcome::Done;
+    recordStart_ = index(p_);
+    fields_.clear();
+    fieldCount_ = 0;
+    break;
+  }
+  case State::FieldStart:
+    break;
+  case State::Unquoted:
+    field = unquoted(p_);
+    break;
+  case State::Quoted:
+    field = quoted();
+    break;
+  }
+  for (;;) {
+    if (field.next == Break::None) { // a field begins
+      char* from = commaFields();
+      if (p_ == end_ && !fileEnds_) {
+        state_ = State::FieldStart; // a quote may follow
+        return Step::More;
+      }
+      if (p_ != end_ && *p_ == '"') {
+        valueStart_ = out_ = index(++p_);
+        state_ = State::Quoted;
+        field = quoted();
+      } else {
+        valueStart_ = index(p_);
+        state_ = State::Unquoted;
+        field = unquoted(from);
+      }
+    }
+    if (field.next == Break::More)
+      return Step::More;
+    if (field.next == Break::Failed)
+      return Step::Failed;
+    if (fieldCount_ < fieldsKept_)
+      fields_.emplace_back(window_ + valueStart_, field.size);
+    ++fieldCount_;
+    if (field.next != Break::Comma) {
+      state_ = State::BetweenRecords;
+      return endRecord() ? Step::Record : Step::Failed;
+    }
+    field.next = Break::None;
   }
 }
 
-// Runs up to the next comma, line end or end; a quote in it is a failure.
-Field Splitter::unquoted() {
-  char* value = p_;
-  char* at = value;
+// The unquoted fields ahead that end in a comma, in a loop of its own that
+// keeps its state in registers: most fields are such. Whatever else comes
+// is left to the general path, from the start of its field; the place given
+// back is where to look on in it.
+char* RecordReader::Parser::commaFields() {
+  char* p = p_;
+  StopFinder finder = stops_;
+  size_t count = fieldCount_;
+  char* at = finder.commaRuns(p, [&](char* end) {
+    if (count < fieldsKept_)
+      fields_.emplace_back(p, static_cast<size_t>(end - p));
+    ++count;
+    p = end + 1;
+  });
+  p_ = p;
+  stops_ = finder;
+  fieldCount_ = count;
+  return at;
+}
+
+// Runs up to the next comma, line end or end, looking on from `from`; a
+// quote in it is a failure.
+inline Field RecordReader::Parser::unquoted(char* from) {
+  char* at = from;
   for (;;) {
     at = stops_.next(at);
+    if (at != end_ && *at == ',') { // the most common end by far
+      p_ = at + 1;
+      return {index(at) - valueStart_, Break::Comma};
+    }
     Break next = breakAt(at);
+    if (next == Break::More)
+      return more(at, nullptr);
     if (next != Break::None) {
+      size_t size = index(at) - valueStart_;
       pass(next, at);
-      return {value, static_cast<size_t>(at - value), next};
+      return {size, next};
     }
     if (*at == '"')
       return fail(bareQuote, line_, columnOf(at));
@@ -198,11 +318,10 @@ Field Splitter::unquoted() {
 // Commas and line ends are data in it, and a doubled quote is one quote; each
 // line end becomes one line feed. Those changes move the rest of the value
 // down to close the gap.
-Field Splitter::quoted() {
-  char* const value = p_ + 1;
-  char* out = value;
-  char* run = value; // data not yet moved down
-  char* at = value;
+Field RecordReader::Parser::quoted() {
+  char* out = window_ + out_;
+  char* run = p_; // data not yet moved down
+  char* at = p_;
   for (;;) {
     at = stops_.next(at);
     if (at != end_ && *at == ',') {
@@ -214,7 +333,7 @@ Field Splitter::quoted() {
       std::memmove(out, run, runSize);
     out += runSize;
     if (at == end_)
-      return fileEndsInQuotedField(end_);
+      return fileEnds_ ? fileEndsInQuotedField(end_) : more(at, out);
     if (*at == '"') {
       if (at + 1 != end_ && at[1] == '"') {
         *out++ = '"';
@@ -222,10 +341,12 @@ Field Splitter::quoted() {
         continue;
       }
       Break next = breakAt(at + 1);
+      if (next == Break::More)
+        return more(at, out);
       if (next == Break::None)
         return fail(quoteMisplaced, line_, columnOf(at));
       pass(next, at + 1);
-      return {value, static_cast<size_t>(out - value), next};
+      return {index(out) - valueStart_, next};
     }
     switch (breakAt(at)) {
     case Break::LineEnd:
@@ -237,17 +358,26 @@ Field Splitter::quoted() {
       run = at;
       ++at;
       break;
-    default: // a final carriage return, dropped, or a cut
+    case Break::More:
+      return more(at, out);
+    default: // a final carriage return, dropped
       return fileEndsInQuotedField(at);
     }
   }
 }
 
+// The field goes on from `at` once more bytes are read; a quoted value so far
+// ends at `out`.
+Field RecordReader::Parser::more(char* at, char* out) {
+  p_ = at;
+  if (out != nullptr)
+    out_ = index(out);
+  return {0, Break::More};
+}
+
 // Reported just past the last byte that counts, on that byte's line.
-Field Splitter::fileEndsInQuotedField(const char* pastLast) {
-  if (!fileEnds_)
-    return {nullptr, 0, Break::Cut};
-  if (pastLast == lineStart_)
+Field RecordReader::Parser::fileEndsInQuotedField(const char* pastLast) {
+  if (filePosition(pastLast) == lineStart_)
     return fail(quoteMisplaced, line_ - 1, lastLineEndColumn_ + 1);
   return fail(quoteMisplaced, line_, columnOf(pastLast));
 }
@@ -255,9 +385,9 @@ Field Splitter::fileEndsInQuotedField(const char* pastLast) {
 // A line ends at a line feed or a carriage return and line feed pair; any
 // other carriage return is data, except the file's last byte, which is
 // dropped.
-Break Splitter::breakAt(const char* at) const {
+Break RecordReader::Parser::breakAt(const char* at) const {
   if (at == end_)
-    return fileEnds_ ? Break::FileEnd : Break::Cut;
+    return fileEnds_ ? Break::FileEnd : Break::More;
   switch (*at) {
   case ',':
     return Break::Comma;
@@ -265,122 +395,136 @@ Break Splitter::breakAt(const char* at) const {
     return Break::LineEnd;
   case '\r':
     if (at + 1 == end_)
-      return fileEnds_ ? Break::FileEnd : Break::Cut;
+      return fileEnds_ ? Break::FileEnd : Break::More;
     return at[1] == '\n' ? Break::LineEnd : Break::None;
   default:
     return Break::None;
   }
 }
 
-// Moves past the comma or line end at `at`.
-void Splitter::pass(Break kind, char* at) {
-  if (kind == Break::Comma)
-    p_ = at + 1;
-  else if (kind == Break::LineEnd)
+// Moves past the comma or line end at `at`; the end stays where it is.
+void RecordReader::Parser::pass(Break kind, char* at) {
+  if (kind == Break::LineEnd)
     pastLineEnd(at);
+  else
+    p_ = kind == Break::Comma ? at + 1 : at;
 }
 
 // A pair counts as one byte, at its carriage return.
-void Splitter::pastLineEnd(char* at) {
+void RecordReader::Parser::pastLineEnd(char* at) {
   lastLineEndColumn_ = columnOf(at);
   ++line_;
   p_ = at + (*at == '\r' ? 2 : 1);
-  lineStart_ = p_;
+  lineStart_ = filePosition(p_);
 }
 
-bool Splitter::emit(const Field& field) {
-  char* slot = field.value - 1;
-  while (valueEnd_ < slot)
-    *valueEnd_++ = static_cast<char>(Records::filler);
-  valueEnd_ = field.value + field.size;
-  if (field.size < Records::filler) {
-    *slot = static_cast<char>(field.size);
-    return true;
-  }
-  *slot = static_cast<char>(Records::longLength);
-  return addLongLength(field.size);
-}
-
-bool Splitter::addLongLength(uint64_t size) {
-  if (Status room = longLengths_.reserve(longLengths_.size() + sizeof size); !room) {
-    failure_ = room.failure().text;
+bool RecordReader::Parser::endRecord() {
+  if (fieldsPerRecord_ == 0) {
+    fieldsPerRecord_ = fieldCount_;
+  } else if (fieldCount_ != fieldsPerRecord_) {
+    failure_ = Failure{"record on line " + std::to_string(recordLine_) + ": " +
+                       std::string(wrongFieldCount)};
     return false;
   }
-  std::memcpy(longLengths_.data() + longLengths_.size(), &size, sizeof size);
-  longLengths_.grow(sizeof size);
   return true;
 }
 
-bool Splitter::endRecord(size_t fields) {
-  if (records_ == 0) {
-    fieldsPerRecord_ = fields;
-  } else if (fields != fieldsPerRecord_) {
-    failure_ =
-        "record on line " + std::to_string(recordLine_) + ": " + std::string(wrongFieldCount);
-    return false;
-  }
-  ++records_;
-  return true;
-}
-
-Field Splitter::fail(std::string_view base, uint64_t line, uint64_t column) {
+Field RecordReader::Parser::fail(std::string_view base, uint64_t line, uint64_t column) {
   std::string position = "parse error on line " + std::to_string(line) + ", column " +
                          std::to_string(column) + ": " + std::string(base);
   if (line != recordLine_)
     position = "record on line " + std::to_string(recordLine_) + "; " + position;
-  failure_ = std::move(position);
-  return {nullptr, 0, Break::Failed};
+  failure_ = Failure{std::move(position)};
+  return {0, Break::Failed};
 }
 
-// The whole source, read into one buffer sized from its hint, after one spare
-// byte for the first field's length. Each read goes to one small buffer and is
-// copied on: pages that the system writes first cost a second fault when the
-// program first reads them on some virtual machines (measured: 400 ms against
-// 255 ms for 80 MB here), and the copy costs little anywhere. Running out of
-// memory ends reading as a failed read does.
-Result<ByteBuffer> readAll(ByteSource& source, std::optional<Failure>& readFailure) {
-  ByteBuffer bytes;
-  // Only a hint: without memory for it, the buffer starts small.
-  uint64_t hint = std::min<uint64_t>(source.sizeHint(), SIZE_MAX / 2);
-  if (!bytes.reserve(1 + static_cast<size_t>(hint)))
-    if (Status room = bytes.reserve(1 + scanReadSize); !room)
-      return room.failure();
-  bytes.data()[0] = static_cast<char>(Records::filler);
-  bytes.grow(1);
-  char buffer[scanReadSize];
-  for (;;) {
-    Result<size_t> count = source.read(buffer);
-    if (!count) {
-      readFailure = count.failure();
-      return bytes;
-    }
-    if (count.value() == 0)
-      return bytes;
-    if (Status room = bytes.reserve(bytes.size() + count.value()); !room) {
-      readFailure = room.failure();
-      return bytes;
-    }
-    std::memcpy(bytes.data() + bytes.size(), buffer, count.value());
-    bytes.grow(count.value());
+// One read of scanReadSize bytes after the bytes read. When they do not fit,
+// the current record's kept values and the bytes not yet looked at move to
+// the window's front, and only when they still fill it does it grow. So each
+// byte moves at most once, and the window grows only for a record whose kept
+// values do not fit it.
+Status RecordReader::Parser::readMore() {
+  if (capacity_ - index(end_) < scanReadSize) {
+    moveToFront();
+    if (capacity_ - index(end_) < scanReadSize)
+      if (Status grown =
+              grow(std::max({scanWindowSize, 2 * capacity_, index(end_) + scanReadSize}));
+          !grown)
+        return grown;
   }
+  Result<size_t> count = source_.read(std::span(end_, scanReadSize));
+  if (!count)
+    return count.failure();
+  end_ += count.value();
+  fileEnds_ = count.value() == 0;
+  stops_ = StopFinder(p_, end_);
+  return {};
 }
 
-} // namespace
-
-Result<Records> readRecords(ByteSource& source) {
-  std::optional<Failure> readFailure;
-  Result<ByteBuffer> bytes = readAll(source, readFailure);
-  if (!bytes)
-    return bytes.failure();
-  Splitter splitter(bytes.value(), !readFailure);
-  switch (splitter.run()) {
-  case Splitter::Outcome::Done:
-    return Records(std::move(bytes.value()), std::move(splitter.longLengths()), splitter.records(),
-                   splitter.fieldsPerRecord());
-  case Splitter::Outcome::Cut:
-    return std::move(*readFailure);
-  case Splitter::Outcome::Failed:
-    break;
+void RecordReader::Parser::moveToFront() {
+  size_t keptBegin = recordStart_, keptEnd = recordStart_;
+  bool keeping = fieldCount_ < fieldsKept_;
+  if (state_ == State::BetweenRecords) {
+    keptBegin = keptEnd = index(p_);
+    fields_.clear(); // the last record's, given up by asking for the next
+  } else if (keeping && state_ == State::Unquoted) {
+    keptEnd = index(p_);
+  } else if (keeping && state_ == State::Quoted) {
+    keptEnd = out_;
+  } else if (!fields_.empty()) {
+    keptEnd = index(fields_.back().data() + fields_.back().size());
   }
-  return Failure{splitter.failure()};
+  size_t keptSize = keptEnd - keptBegin;
+  size_t unread = static_cast<size_t>(end_ - p_);
+  uint64_t position = filePosition(p_);
+  if (keptBegin != 0 && keptSize != 0)
+    std::memmove(window_, window_ + keptBegin, keptSize);
+  if (unread != 0)
+    std::memmove(window_ + keptSize, p_, unread);
+  for (std::string_view& value : fields_)
+    value = std::string_view(value.data() - keptBegin, value.size());
+  recordStart_ -= keptBegin;
+  if (keeping) {
+    valueStart_ -= keptBegin;
+    out_ -= keptBegin;
+  } else {
+    valueStart_ = out_ = keptSize; // a value not kept is only read on
+  }
+  p_ = window_ + keptSize;
+  end_ = p_ + unread;
+  rawBase_ = position - keptSize;
+}
+
+Status RecordReader::Parser::grow(size_t capacity) {
+  size_t at = index(p_), size = index(end_);
+  std::vector<size_t> kept;
+  for (std::string_view value : fields_)
+    kept.push_back(index(value.data()));
+  void* grown = std::realloc(window_, capacity);
+  if (grown == nullptr)
+    return Failure{"realloc: " + std::string(std::strerror(ENOMEM))};
+  window_ = static_cast<char*>(grown);
+  capacity_ = capacity;
+  p_ = window_ + at;
+  end_ = window_ + size;
+  for (size_t i = 0; i < kept.size(); ++i)
+    fields_[i] = std::string_view(window_ + kept[i], fields_[i].size());
+  return {};
+}
+
+RecordReader::RecordReader(ByteSource& source, size_t fieldsKept)
+    : parser_(std::make_unique<Parser>(source, fieldsKept)) {}
+
+RecordReader::~RecordReader() = default;
+
+Result<bool> RecordReader::next() {
+  return parser_->next();
+}
+
+std::span<const std::string_view> RecordReader::fields() const {
+  return parser_->fields();
+}
+
+size_t RecordReader::memoryBytes() const {
+  return parser_->memoryBytes();
 }

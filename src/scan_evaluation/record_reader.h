@@ -2,21 +2,18 @@
 // line feed, carriage return, comma and double quote mean anything to it.
 #pragma once
 
-#include "scan_evaluation/records.h"
 #include "support/result.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string_view>
 
 // Where the scan's bytes come from: the scan file, or memory in tests.
 class ByteSource {
 public:
   virtual ~ByteSource() = default;
-
-  // The number of bytes expected, 0 when not known; reading goes on until a
-  // read gives 0 bytes all the same.
-  virtual uint64_t sizeHint() { return 0; }
 
   // Reads up to buffer.size() bytes into `buffer`: the number read, 0 at the
   // end, or the failure of the read.
@@ -26,7 +23,37 @@ public:
 // The size of each read.
 inline constexpr size_t scanReadSize = 4096;
 
-// Reads the whole of `source` into memory, then splits it into records: the
-// records, or the first failure in the bytes. When a read fails, or memory
-// runs out, a failure in the bytes read before it still comes first.
-Result<Records> readRecords(ByteSource& source);
+// The size of the window the bytes are read into at first. A record whose
+// kept fields do not fit grows it.
+inline constexpr size_t scanWindowSize = 64 * 1024;
+
+// Reads the records one at a time, each handed over as soon as it is
+// complete. It holds the window and the current record's kept fields, never
+// the file: its memory does not grow with the file's size.
+class RecordReader {
+public:
+  // Keeps the values of each record's first `fieldsKept` fields; the others
+  // are read and checked, then dropped.
+  explicit RecordReader(ByteSource& source, size_t fieldsKept = SIZE_MAX);
+  ~RecordReader();
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  // Reads on to the end of the next record: true with its fields in fields(),
+  // false at the end of the file, or the first failure in the bytes. A read
+  // failure is passed on unchanged, unless the bytes before it already decide
+  // a failure of their own. After a failure there is nothing more to read.
+  Result<bool> next();
+
+  // The kept fields of the record that next() gave, valid until it is called
+  // again. Every record has the first record's field count; fewer are here
+  // only when fewer are kept.
+  std::span<const std::string_view> fields() const;
+
+  // The memory held, slack included.
+  size_t memoryBytes() const;
+
+private:
+  class Parser;
+  std::unique_ptr<Parser> parser_;
+};

@@ -9,14 +9,6 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
-// Lets a failed allocation come back as a null pointer under AddressSanitizer
-// too, as it does without it.
-extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1";
-}
-#endif
-
 namespace {
 
 // The scan as the outside tool writes it: nine fields, the four read ones at
@@ -55,16 +47,9 @@ void expectChoice(const Result<AccessPoint>& chosen,
             std::bit_cast<uint64_t>(ap.Frequency));
 }
 
-Result<AccessPoint> chooseFrom(ByteSource& source) {
-  Result<Records> records = readScan(source);
-  if (!records)
-    return records.failure();
-  return chooseAccessPoint(records.value());
-}
-
 Result<AccessPoint> chooseFrom(std::string scan) {
   MemorySource source(std::move(scan));
-  return chooseFrom(source);
+  return chooseAccessPoint(source);
 }
 
 const std::string noneFound = "no suitable 5G eduroam AP found";
@@ -140,26 +125,19 @@ TEST(Choice, LineFeedAndCarriageReturnLineFeedFilesChooseAlike) {
   expectChoice(chooseFrom(crlf), Expected{"Eduroam", "A2", -50, 5.745});
 }
 
-// However the file's bytes arrive and whatever its size hint says.
-TEST(ReadScan, ReadsThroughReadsOf4096Bytes) {
+// However the file's bytes arrive, over more than one window.
+TEST(ReadScan, ReadsTheBytesHoweverTheyArrive) {
   std::string scan = header;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     std::string bssid = "B";
     bssid += std::to_string(i);
     scan += row("eduroam", bssid, std::to_string(-99 + (i % 50)), "5.18");
   }
-  ASSERT_GT(scan.size(), 3 * scanReadSize);
+  ASSERT_GT(scan.size(), scanWindowSize);
   for (size_t pieceSize : {size_t{1}, size_t{7}, scanReadSize}) {
-    // Too small, right, too large, and more than any memory holds.
-    for (uint64_t hint : {uint64_t{0}, uint64_t{100}, uint64_t{scan.size()}, uint64_t{1} << 24,
-                          uint64_t{1} << 62, UINT64_MAX}) {
-      SCOPED_TRACE(testing::Message() << "pieces of " << pieceSize << ", hint " << hint);
-      MemorySource source(scan, pieceSize);
-      source.hint = hint;
-      expectChoice(chooseFrom(source), Expected{"eduroam", "B49", -50, 5.18});
-      EXPECT_TRUE(std::all_of(source.requests.begin(), source.requests.end(),
-                              [](size_t size) { return size == scanReadSize; }));
-    }
+    SCOPED_TRACE(testing::Message() << "pieces of " << pieceSize);
+    MemorySource source(scan, pieceSize);
+    expectChoice(chooseAccessPoint(source), Expected{"eduroam", "B49", -50, 5.18});
   }
 }
 
@@ -178,15 +156,14 @@ TEST(ReadScan, FailuresComeWithTheReadingPrefix) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MemorySource source(c.scan, 5, readFailure);
-    expectChoice(chooseFrom(source), c.expected);
+    expectChoice(chooseAccessPoint(source), c.expected);
   }
 }
 
 TEST(ReadScan, AFieldCountFailureFailsTheWholeRead) {
   std::string scan = header + row("eduroam", "A1", "-40", "5.5") + "eduroam,A2\n" +
                      row("eduroam", "A3", "-30", "5.5");
-  MemorySource source(scan, scanReadSize);
-  expectChoice(chooseFrom(source), "error reading CSV: record on line 3: wrong number of fields");
+  expectChoice(chooseFrom(scan), "error reading CSV: record on line 3: wrong number of fields");
 }
 
 // Hostile bytes end in an access point, a reader failure or "none found".
@@ -219,8 +196,7 @@ TEST(ReadScan, BadInputNeverCrashes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MemorySource source(c.scan, scanReadSize);
-    expectChoice(chooseFrom(source), c.expected);
+    expectChoice(chooseFrom(c.scan), c.expected);
   }
 }
 

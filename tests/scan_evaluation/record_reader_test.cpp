@@ -24,7 +24,7 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 Outcome read(MemorySource source) {
-  return outcomeOf(readRecords(source));
+  return readOutcome(source);
 }
 
 const std::string readFailure = "read wifi_networks.csv: The device is not ready.";
@@ -38,15 +38,18 @@ Outcome failure(std::string text) {
   return {{}, std::move(text)};
 }
 
-// Reads `bytes` whole, also byte by byte and without a size hint, which must
-// not matter; and cut by a read failure after every number of bytes: from
-// some cut on, the whole read's failure, and the read failure before that.
+// Reads `bytes` whole, also byte by byte and in two reads split at every
+// place, which must not matter; and cut by a read failure after every number
+// of bytes: from some cut on, the whole read's failure, and the read failure
+// before that.
 Outcome readEveryWay(std::string_view bytes) {
   Outcome whole = read(MemorySource(std::string(bytes)));
   EXPECT_EQ(read(MemorySource(std::string(bytes), 1)), whole) << "byte by byte";
-  MemorySource noHint{std::string(bytes)};
-  noHint.hint = 0;
-  EXPECT_EQ(read(std::move(noHint)), whole) << "no size hint";
+  for (size_t split = 1; split < bytes.size(); ++split) {
+    MemorySource source{std::string(bytes)};
+    source.pieceSizeAt = [split](size_t at) { return at < split ? split - at : scanReadSize; };
+    EXPECT_EQ(read(std::move(source)), whole) << "split after " << split << " bytes";
+  }
   bool failed = false;
   for (size_t count = 0; count <= bytes.size(); ++count) {
     Outcome cut = readCut(bytes, count);
@@ -236,16 +239,53 @@ TEST(RecordReader, ReadFailureAfterSomeBytes) {
     EXPECT_EQ(readCut(c.bytes, c.count), failure(c.expected)) << c.name;
 }
 
-// Lengths around the one-byte limit and far past it, quoted and not, with
-// quotes and line ends dropped from quoted values.
-TEST(Records, ValuesOfEveryLengthReadBackInOrder) {
-  const size_t lengths[] = {0, 1, 253, 254, 255, 256, 70000, 3, 511};
+// The window's edge falls on each byte of a record in turn: values kept
+// before it move with the record, and what a byte means is decided across
+// it. The record follows a first one whose length puts the edge there.
+TEST(RecordReader, RecordsAcrossTheWindowsEdge) {
+  const ReaderCase cases[] = {
+      {"doubled quote", "x,\"a\"\"b\"\r\nc,d\r\n", rows({{"x", "a\"b"}, {"c", "d"}})},
+      {"pair between records", "x,y\r\nc,d\r\n", rows({{"x", "y"}, {"c", "d"}})},
+      {"pair in a quoted field", "x,\"a\r\nb\"\r\n", rows({{"x", "a\nb"}})},
+      {"carriage return that is data", "x,a\rb\r\r\n", rows({{"x", "a\rb\r"}})},
+      {"bare quote", "x,ab\"c\r\n", failure("parse error on line 2, column 5: " + bareQuote)},
+      {"quote failure", "x,\"a\"b\r\n",
+       failure("parse error on line 2, column 5: " + quoteMisplaced)},
+      {"field count of a record over two lines", "\"x\r\ny\",z,w\r\n",
+       failure("record on line 2: wrong number of fields")},
+      {"file ending in a quoted field", "x,\"ab\r\n",
+       failure("parse error on line 2, column 7: " + quoteMisplaced)},
+  };
+  for (const auto& c : cases) {
+    for (size_t shift = 0; shift <= c.bytes.size(); ++shift) {
+      SCOPED_TRACE(testing::Message() << c.name << ", edge after " << shift << " bytes of it");
+      std::string padding(scanWindowSize - shift - 4, 'p');
+      Outcome expected = c.expected;
+      if (expected.failure.empty())
+        expected.rows.insert(expected.rows.begin(), {"p", padding});
+      EXPECT_EQ(read(MemorySource("p," + padding + "\r\n" + c.bytes)), expected);
+    }
+  }
+}
+
+// Values several times longer than the window, quoted and not, with quotes
+// and line ends dropped from quoted values, read in pieces of every kind.
+TEST(RecordReader, ValuesOfEveryLengthReadBackInOrder) {
+  const size_t lengths[] = {0,
+                            1,
+                            scanReadSize - 1,
+                            scanReadSize + 1,
+                            scanWindowSize - 1,
+                            scanWindowSize,
+                            3 * scanWindowSize + 17,
+                            3,
+                            511};
   Rows expected;
   std::string file;
   for (size_t record = 0; record < 3; ++record) {
     expected.emplace_back();
-    for (size_t field = 0; field < 150; ++field) {
-      size_t length = lengths[(record * 150 + field) % std::size(lengths)];
+    for (size_t field = 0; field < 12; ++field) {
+      size_t length = lengths[(record * 12 + field) % std::size(lengths)];
       std::string value(length, static_cast<char>('a' + field % 26));
       file += field == 0 ? "" : ",";
       if (field % 3 == 1 && length >= 2) {
@@ -261,10 +301,33 @@ TEST(Records, ValuesOfEveryLengthReadBackInOrder) {
     }
     file += "\r\n";
   }
-  MemorySource source(file);
-  Result<Records> records = readRecords(source);
-  ASSERT_TRUE(records.ok()) << records.failure().text;
-  EXPECT_EQ(rowsOf(records.value()), expected);
+  for (size_t pieceSize : {size_t{1}, size_t{1000}, scanReadSize}) {
+    SCOPED_TRACE(testing::Message() << "pieces of " << pieceSize);
+    EXPECT_EQ(read(MemorySource(file, pieceSize)), rows(expected));
+  }
+}
+
+// Fields past the kept ones are read and checked all the same.
+TEST(RecordReader, KeepsTheFirstFieldsAndChecksThemAll) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Outcome expected;
+  } cases[] = {
+      {"kept fields", "a,b,\"c\"\"\",d\r\ne,\"f\ng\",h,i\r\n", rows({{"a", "b"}, {"e", "f\ng"}})},
+      {"field count", "a,b,c\nd,e\n", failure("record on line 2: wrong number of fields")},
+      {"bare quote in a dropped field", "a,b,c\"\n",
+       failure("parse error on line 1, column 6: " + bareQuote)},
+      {"quote failure in a dropped field", "a,b,\"c\nd\"e\n",
+       failure("record on line 1; parse error on line 2, column 2: " + quoteMisplaced)},
+  };
+  for (const auto& c : cases) {
+    for (size_t pieceSize : {size_t{1}, scanReadSize}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", pieces of " << pieceSize);
+      MemorySource source(c.bytes, pieceSize);
+      EXPECT_EQ(readOutcome(source, 2), c.expected);
+    }
+  }
 }
 
 } // namespace

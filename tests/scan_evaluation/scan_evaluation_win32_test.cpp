@@ -1,6 +1,6 @@
+#include "scan_evaluation/record_reader.h"
 #include "scan_evaluation/scan_evaluation.h"
 #include "support/scan_file_name.h"
-#include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
@@ -48,12 +48,12 @@ TEST_F(ScanFileTest, MissingFileCannotBeOpened) {
   Result<AccessPoint> chosen = findBestEduroamAP();
   ASSERT_FALSE(chosen.ok());
   EXPECT_EQ(chosen.failure().text,
-            "error opening CSV: open wifi_networks.csv: " + systemMessage(ERROR_FILE_NOT_FOUND));
+            "error opening CSV: open wifi_networks.csv: " + systemText(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(ScanFileTest, ReadsTheWholeFileInPieces) {
-  std::string scan = scanOf(200) + "Eduroam,\"AA:BB\",x,-38,x,x,5.745,x\r\n";
-  ASSERT_GT(scan.size(), 2 * 4096u);
+  std::string scan = scanOf(3000) + "Eduroam,\"AA:BB\",x,-38,x,x,5.745,x\r\n";
+  ASSERT_GT(scan.size(), 2 * scanWindowSize);
   writeScan(scan);
   Result<AccessPoint> chosen = findBestEduroamAP();
   ASSERT_TRUE(chosen.ok()) << chosen.failure().text;
@@ -70,22 +70,14 @@ TEST_F(ScanFileTest, ReaderFailureIsReported) {
   EXPECT_EQ(chosen.failure().text, "error reading CSV: record on line 5: wrong number of fields");
 }
 
-// Backup semantics open a directory of that name; reading it then fails.
+// Backup semantics open a directory of that name; reading it then fails, as
+// reading a directory does.
 TEST_F(ScanFileTest, DirectoryOfThatNameOpensAndFailsToRead) {
   ASSERT_TRUE(CreateDirectoryW(scanFile.c_str(), nullptr));
-  DWORD code = 0;
-  {
-    UniqueHandle directory = openAsTheChoiceDoes();
-    ASSERT_TRUE(directory.valid()) << GetLastError();
-    char buffer[4096];
-    DWORD count = 0;
-    ASSERT_FALSE(ReadFile(directory.get(), buffer, sizeof buffer, &count, nullptr));
-    code = GetLastError();
-  }
   Result<AccessPoint> chosen = findBestEduroamAP();
   ASSERT_FALSE(chosen.ok());
   EXPECT_EQ(chosen.failure().text,
-            "error reading CSV: read wifi_networks.csv: " + systemMessage(code));
+            "error reading CSV: read wifi_networks.csv: " + systemText(ERROR_INVALID_FUNCTION));
   EXPECT_TRUE(RemoveDirectoryW(scanFile.c_str())) << "still open: " << GetLastError();
 }
 
@@ -130,7 +122,7 @@ TEST_F(ScanFileTest, SharedWithWritersButNotWithDeleters) {
   Result<AccessPoint> chosen = findBestEduroamAP();
   ASSERT_FALSE(chosen.ok());
   EXPECT_EQ(chosen.failure().text,
-            "error opening CSV: open wifi_networks.csv: " + systemMessage(ERROR_SHARING_VIOLATION));
+            "error opening CSV: open wifi_networks.csv: " + systemText(ERROR_SHARING_VIOLATION));
 }
 
 } // namespace

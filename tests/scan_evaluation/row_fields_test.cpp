@@ -1,4 +1,4 @@
-#include "scan_evaluation/field_tests.h"
+#include "scan_evaluation/row_fields.h"
 
 #include <bit>
 #include <cmath>

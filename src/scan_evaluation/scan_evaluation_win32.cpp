@@ -13,13 +13,6 @@ class ScanFile final : public ByteSource {
 public:
   explicit ScanFile(HANDLE handle) : handle_(handle) {}
 
-  // Only a hint: the file is read to its end whatever its size was.
-  uint64_t sizeHint() override {
-    LARGE_INTEGER size;
-    return GetFileSizeEx(handle_, &size) && size.QuadPart > 0 ? static_cast<uint64_t>(size.QuadPart)
-                                                              : 0;
-  }
-
   Result<size_t> read(std::span<char> buffer) override {
     DWORD count = 0;
     if (!ReadFile(handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {
@@ -33,8 +26,9 @@ private:
   HANDLE handle_;
 };
 
-// The file is closed when this returns, before anything looks at the records.
-Result<Records> readScanFile() {
+} // namespace
+
+Result<AccessPoint> findBestEduroamAP() {
   // Shared for reading and writing, not for deletion; the handle is not
   // inherited; backup semantics let a directory of that name open too.
   UniqueHandle file(CreateFileW(widen(scanFileName).c_str(), GENERIC_READ,
@@ -45,14 +39,6 @@ Result<Records> readScanFile() {
     return wrapFailure("error opening CSV: ", platformFailure("open", scanFileName, code));
   }
   ScanFile source(file.get());
-  return readScan(source);
-}
-
-} // namespace
-
-Result<AccessPoint> findBestEduroamAP() {
-  Result<Records> records = readScanFile();
-  if (!records)
-    return records.failure();
-  return chooseAccessPoint(records.value());
+  // The file is closed as this returns, before the caller has the result.
+  return chooseAccessPoint(source);
 }
