@@ -78,10 +78,10 @@ fuzz: host
 # eduroam5g-VERSION-windows-x64-codes.txt, and SHA256SUMS.txt for those and the
 # test bundle, all made in build/release and moved in only when every step
 # has succeeded. Given a certificate (SIGN_PKCS12 or SIGN_CERT and SIGN_KEY,
-# and SIGN_TIMESTAMP_URL; see scripts/sign), the program and then the package
+# and SIGN_TIMESTAMP_URL; see scripts/sign), the programs and then the package
 # are signed and their signatures written to build/dist/signatures/; given
 # SIGNATURES=FOLDER, the signatures of a signed release are put on them
-# instead (scripts/attach-signatures). Otherwise both stay as built.
+# instead (scripts/attach-signatures). Otherwise all stay as built.
 ifneq ($(SIGN_PKCS12)$(SIGN_CERT),)
   RELEASE_SIGNING := --sign
 else ifneq ($(SIGNATURES),)

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Builds the release archive build/dist/eduroam5g-VERSION-windows-x64.zip.
 
-Usage: dist.py [BUILD [OUTPUT [PROGRAM]]]
-  (defaults build/win64, build/dist and BUILD/eduroam5g.exe)
+Usage: dist.py [BUILD [OUTPUT [PROGRAMS]]]
+  (defaults build/win64, build/dist and BUILD)
 
-The archive holds, at its top level: PROGRAM as eduroam5g.exe (make dist
-gives a copy of BUILD's, signed when it is given a certificate); README.txt, the
-README's "For Windows users" part as plain text; LICENSE.txt; SHA256SUMS.txt
-for those three. VERSION and the entries' time (the exe's link time stamp)
-come from BUILD/release-info, which CMake writes. Two runs on the same files
+The archive holds, at its top level: eduroam5g.exe and eduroam5g-launcher.exe
+from the folder PROGRAMS (make dist gives copies of BUILD's, signed when it is
+given a certificate); README.txt, the README's "For Windows users" part as
+plain text; LICENSE.txt; SHA256SUMS.txt for those four. VERSION and the
+entries' time (the programs' link time stamp) come from BUILD/release-info,
+which CMake writes. Two runs on the same files
 give the same bytes: fixed entry order, time and attributes, no extra fields.
 """
 import hashlib
@@ -17,11 +18,10 @@ import sys
 import textwrap
 from pathlib import Path
 
-from reproducible_zip import release_info, write_zip
+from reproducible_zip import PROGRAMS, release_info, write_zip
 
 WIDTH = 76
 SECTION = "For Windows users"
-PROGRAM = "eduroam5g.exe"
 
 # Inline marks, in the order they are undone; code spans are set aside first.
 IMAGE = re.compile(r"!\[([^\]]*)\]\([^)]*\)")
@@ -184,14 +184,14 @@ def main():
     root = Path(__file__).resolve().parent.parent
     build = Path(sys.argv[1] if len(sys.argv) > 1 else root / "build/win64")
     output = Path(sys.argv[2] if len(sys.argv) > 2 else root / "build/dist")
-    program = Path(sys.argv[3] if len(sys.argv) > 3 else build / PROGRAM)
+    programs = Path(sys.argv[3]) if len(sys.argv) > 3 else build
     version, epoch = release_info(build)
 
     readme = plain_text((root / "README.md").read_text(encoding="utf-8"), SECTION,
                         f"eduroam5g {version}")
-    files = [(PROGRAM, program.read_bytes()),
-             ("README.txt", crlf(readme)),
-             ("LICENSE.txt", crlf((root / "LICENSE").read_text(encoding="utf-8")))]
+    files = [(name, (programs / name).read_bytes()) for name in PROGRAMS] + [
+        ("README.txt", crlf(readme)),
+        ("LICENSE.txt", crlf((root / "LICENSE").read_text(encoding="utf-8")))]
     files.append(("SHA256SUMS.txt", sha256sums(files)))
 
     output.mkdir(parents=True, exist_ok=True)

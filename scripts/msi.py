@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 """Builds the Windows Installer package OUTPUT/eduroam5g-VERSION-windows-x64.msi.
 
-Usage: msi.py [--version VERSION] BUILD PROGRAM OUTPUT
+Usage: msi.py [--version VERSION] BUILD PROGRAMS OUTPUT
 
-PROGRAM is the eduroam5g.exe to package (BUILD's, or a signed copy of it).
+PROGRAMS is the folder of the eduroam5g.exe and eduroam5g-launcher.exe to
+package (BUILD, or a folder of signed copies).
 VERSION and the commit time come from BUILD/release-info; --version packages
-PROGRAM as another version (the upgrade test builds a higher one).
+PROGRAMS as another version (the upgrade test builds a higher one).
 
 resources/eduroam5g.wxs describes the package; wixl builds it and msibuild adds
 what wixl cannot say (ADDITIONS). Both run under faketime at the commit time,
 and the product and package codes are derived, not random, so two builds of
 one commit give the same bytes. They are derived from everything the package
 is made of, so two packages that differ at all (two commits, or the signed and
-the unsigned program) are two products, and one replaces the other.
+the unsigned programs) are two products, and one replaces the other.
 """
 import argparse
 import hashlib
@@ -24,7 +25,7 @@ import time
 import uuid
 from pathlib import Path
 
-from reproducible_zip import release_info
+from reproducible_zip import PROGRAMS, release_info
 
 ROOT = Path(__file__).resolve().parent.parent
 PUBLISHER = "the eduroam5g authors"
@@ -108,22 +109,24 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
     parser.add_argument("--version", help="package as this version (default: the build's)")
     parser.add_argument("build", type=Path)
-    parser.add_argument("program", type=Path)
+    parser.add_argument("programs", type=Path)
     parser.add_argument("output", type=Path)
     args = parser.parse_args()
     build_version, epoch = release_info(args.build)
     version = args.version or build_version
     icon = ROOT / "resources/eduroam5g.ico"
     wxs = ROOT / "resources/eduroam5g.wxs"
+    sources = [(args.programs / name, name) for name in PROGRAMS] + [(icon, icon.name)]
 
     made_of = hashlib.sha256(f"{version} {epoch}".encode())
-    for source in (args.program, icon, wxs, Path(__file__)):
+    for source in [path for path, _ in sources] + [wxs, Path(__file__)]:
         made_of.update(hashlib.sha256(source.read_bytes()).digest())
     product_code, package_code = (str(uuid.uuid5(CODES, f"{kind} {made_of.hexdigest()}")).upper()
                                   for kind in ("product", "package"))
     additions = ADDITIONS + [
-        # Windows Installer's file-version rules need the program's version.
-        f"UPDATE `File` SET `Version` = '{version}.0' WHERE `File` = 'eduroam5g.exe'",
+        # Windows Installer's file-version rules need the programs' version,
+        # which wixl leaves empty (every file in the package is a program).
+        f"UPDATE `File` SET `Version` = '{version}.0'",
         # A rebuild of the installed version replaces it too: the upgrade row
         # includes its own version (VersionMaxInclusive, 512, on top of
         # MigrateFeatures, 1). Attributes is part of the row's key.
@@ -134,9 +137,9 @@ def main():
     args.output.mkdir(parents=True, exist_ok=True)
     package = args.output / f"eduroam5g-{version}-windows-x64.msi"
     with tempfile.TemporaryDirectory() as folder:
-        # wixl takes its files by relative names only, and dates the program
-        # in the package by its modification time.
-        for source, name in [(args.program, "eduroam5g.exe"), (icon, "eduroam5g.ico")]:
+        # wixl takes its files by relative names only, and dates the programs
+        # in the package by their modification time.
+        for source, name in sources:
             shutil.copyfile(source, Path(folder, name))
             os.utime(Path(folder, name), (epoch, epoch))
         at_commit_time(epoch, [

@@ -8,8 +8,8 @@ test bundle already in OUTPUT (scripts/windows-tests); with --sign or
 
 Usage: release.py BUILD OUTPUT [--sign | --signatures FOLDER]
 
-The program packed is a copy of BUILD's in STAGE (build/release), where the
-whole release is made. --sign signs that copy, then the package
+The programs packed are copies of BUILD's in STAGE (build/release), where the
+whole release is made. --sign signs those copies, then the package
 (scripts/sign, certificate from the environment); --signatures puts the
 signatures in FOLDER on them instead (scripts/attach-signatures). The last
 release goes from OUTPUT first, and the new one moves in only when every step
@@ -23,7 +23,7 @@ from pathlib import Path
 
 from dist import sha256sums
 from msi import properties
-from reproducible_zip import release_info
+from reproducible_zip import PROGRAMS, release_info
 
 SCRIPTS = Path(__file__).resolve().parent
 
@@ -57,16 +57,16 @@ def main():
         (args.output / old).unlink(missing_ok=True)
     shutil.rmtree(args.output / "signatures", ignore_errors=True)
 
-    def sign(file):
+    def sign(*files):
         if args.sign or args.signatures:
             subprocess.run([str(SCRIPTS / ("sign" if args.sign else "attach-signatures")),
-                            str(signatures), str(file)], check=True)
+                            str(signatures), *map(str, files)], check=True)
 
-    program = stage / "eduroam5g.exe"
-    shutil.copyfile(args.build / "eduroam5g.exe", program)
-    sign(program)
-    run("dist.py", args.build, stage, program)
-    package = run("msi.py", args.build, program, stage)
+    for program in PROGRAMS:
+        shutil.copyfile(args.build / program, stage / program)
+    sign(*(stage / program for program in PROGRAMS))
+    run("dist.py", args.build, stage, stage)
+    package = run("msi.py", args.build, stage, stage)
     sign(package)
     codes = properties(package)
     (stage / f"{name}-codes.txt").write_text(

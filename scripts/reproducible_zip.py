@@ -1,9 +1,14 @@
-"""What the release archive and the test bundle share: the version and the
-commit time of a Windows build, and a zip that two builds of one commit
-write byte for byte alike."""
+"""What the release archive, the installer package and the test bundle
+share: the programs a release ships, the version and the commit time of a
+Windows build, and a zip that two builds of one commit write byte for byte
+alike."""
 import sys
 import time
 import zipfile
+
+# Side by side in the archive and the install folder: the launcher runs the
+# program beside it.
+PROGRAMS = ("eduroam5g.exe", "eduroam5g-launcher.exe")
 
 
 def release_info(build):

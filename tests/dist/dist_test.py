@@ -91,23 +91,26 @@ class Archive(unittest.TestCase):
         build = Path(folder) / "build"
         build.mkdir(parents=True)
         (build / "release-info").write_text("version=9.8.7\nepoch=1700000000\n")
-        (build / "eduroam5g.exe").write_bytes(exe)
-        if exe_time is not None:
-            os.utime(build / "eduroam5g.exe", (exe_time, exe_time))
+        for program in dist.PROGRAMS:
+            (build / program).write_bytes(exe + program.encode())
+            if exe_time is not None:
+                os.utime(build / program, (exe_time, exe_time))
         subprocess.run([sys.executable, ROOT / "scripts/dist.py", build, Path(folder) / "out"],
                        check=True, stdout=subprocess.DEVNULL)
         return Path(folder) / "out/eduroam5g-9.8.7-windows-x64.zip"
 
-    def test_holds_the_four_files_at_its_top_level_and_the_sums_check(self):
+    def test_holds_the_five_files_at_its_top_level_and_the_sums_check(self):
         with tempfile.TemporaryDirectory() as folder:
             archive = self.build(folder, b"MZ program")
             with zipfile.ZipFile(archive) as z:
-                self.assertEqual(z.namelist(),
-                                 ["eduroam5g.exe", "README.txt", "LICENSE.txt", "SHA256SUMS.txt"])
+                self.assertEqual(z.namelist(), ["eduroam5g.exe", "eduroam5g-launcher.exe",
+                                                "README.txt", "LICENSE.txt", "SHA256SUMS.txt"])
                 for entry in z.infolist():
                     self.assertEqual(entry.date_time, (2023, 11, 14, 22, 13, 20))
                     self.assertEqual(entry.extra, b"")
-                self.assertEqual(z.read("eduroam5g.exe"), b"MZ program")
+                self.assertEqual(z.read("eduroam5g.exe"), b"MZ programeduroam5g.exe")
+                self.assertEqual(z.read("eduroam5g-launcher.exe"),
+                                 b"MZ programeduroam5g-launcher.exe")
                 for name in ("README.txt", "LICENSE.txt"):
                     data = z.read(name)
                     self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), name)
@@ -117,7 +120,7 @@ class Archive(unittest.TestCase):
             check = subprocess.run(["sha256sum", "-c", "SHA256SUMS.txt"], cwd=folder + "/unpacked",
                                    capture_output=True, text=True)
             self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
-            self.assertEqual(check.stdout.count(": OK"), 3)
+            self.assertEqual(check.stdout.count(": OK"), 4)
 
     def test_two_builds_give_the_same_bytes_whatever_the_files_times_and_folders(self):
         with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as two:

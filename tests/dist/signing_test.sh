@@ -3,28 +3,29 @@
 # unsigned build (scripts/sign, scripts/attach-signatures), with a throwaway
 # certificate authority made here: it issues a publisher's code-signing
 # certificate and the certificate of a time-stamp server on loopback.
-# - The program, signed from a PKCS#12 file with a password, as make dist
-#   signs it: it verifies against the authority, not against another; the
-#   password is in no argument and no output, and its folder is gone; without
-#   its signature it is the unsigned build again; its signature on a fresh
-#   copy of the unsigned build gives the signed bytes. A signature over a
-#   modified program does not verify, nor is it attached. A wrong password
-#   signs nothing.
-# - The installer package of the signed program (scripts/msi.py), signed from
+# - The program and its launcher, signed from a PKCS#12 file with a password,
+#   as make dist signs them: each verifies against the authority, not against
+#   another; the password is in no argument and no output, and its folder is
+#   gone; without its signature each is the unsigned build again; its
+#   signature on a fresh copy of the unsigned build gives the signed bytes. A
+#   signature over a modified program does not verify, nor is it attached. A
+#   wrong password signs nothing.
+# - The installer package of the signed programs (scripts/msi.py), signed from
 #   PEM files: the same, except that osslsigncode lays out a package anew when
 #   it takes its signature off, so that the package without its signature is
 #   checked by putting the signature back on it.
-# - A release made by scripts/release.py --sign, then the same run with a
-#   time-stamp server that fails at its second request (the package's): no
-#   release file is left in its output. The signed release, rebuilt with
+# - A release made by scripts/release.py --sign: a signature for each
+#   program and the package, and the archive's programs verify. Then the same
+#   run with a time-stamp server that fails at its third request (the
+#   package's): no release file is left in its output. The signed release, rebuilt with
 #   --signatures 60 days later, when the certificates have expired and with
 #   no revocation list to be had (the certificate names one on a closed
 #   port), gives the same bytes. Signing without a time stamp is refused
 #   unless asked for.
-# Leaves, packed with the signed program, SCRATCH/dist/eduroam5g-VERSION-
+# Leaves, packed with the signed programs, SCRATCH/dist/eduroam5g-VERSION-
 # windows-x64.zip for scripts/check-archives and the signed package
 # SCRATCH/dist/eduroam5g-VERSION-windows-x64.msi for scripts/check-msi to run
-# and install under Wine; the signed program is SCRATCH/signed/eduroam5g.exe.
+# and install under Wine; the signed programs are in SCRATCH/signed.
 # Usage: signing_test.sh BUILD SCRATCH   (BUILD: the Windows build tree)
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: signing_test.sh BUILD SCRATCH" >&2; exit 2; }
@@ -147,29 +148,31 @@ flip() {
 open(sys.argv[1], "wb").write(d)' "$1"
 }
 
-# The program, as make dist signs it.
+# The programs, as make dist signs them.
 unsigned=$build/eduroam5g.exe
-mkdir signed tmp
-cp "$unsigned" signed/
+programs=(eduroam5g.exe eduroam5g-launcher.exe)
+mkdir signed tmp fresh
+for program in "${programs[@]}"; do cp "$build/$program" signed/; done
 SIGN_PKCS12=publisher.p12 SIGN_PKCS12_PASSWORD=$PASSWORD TMPDIR=$scratch/tmp \
-  "$scripts/sign" signatures signed/eduroam5g.exe >sign.log 2>&1 || { cat sign.log; fail "sign"; }
-verify ca.pem signed/eduroam5g.exe || { cat verify.log; fail "the signed program does not verify"; }
-grep -Eq 'Message digest algorithm +: SHA256' verify.log || fail "the program's digest is not SHA-256"
-openssl pkcs7 -in signatures/eduroam5g.exe.sig -outform DER | openssl asn1parse -inform DER >signature.txt
-grep -q ':1.3.6.1.4.1.311.3.3.1$' signature.txt || fail "the signature has no RFC 3161 time stamp"
-! verify stranger.pem signed/eduroam5g.exe || fail "the program verifies against another authority"
+  "$scripts/sign" signatures "${programs[@]/#/signed/}" >sign.log 2>&1 || { cat sign.log; fail "sign"; }
 ! grep -qF "$PASSWORD" sign.log arguments || fail "the password was shown"
-[ "$(cat modes)" = "$(printf '700\n600')" ] ||
-  fail "the password's folder and file have the modes $(cat modes), not 700 and 600"
+[ "$(cat modes)" = "$(printf '700\n600\n700\n600')" ] ||
+  fail "the password's folders and files have the modes $(cat modes), not 700 and 600"
 [ -z "$(ls -A tmp)" ] || fail "sign left $(ls tmp) behind"
-
-osslsigncode remove-signature -in signed/eduroam5g.exe -out removed.exe >/dev/null
-cmp removed.exe "$unsigned" || fail "the program without its signature is not the unsigned build"
-mkdir fresh
-cp "$unsigned" fresh/
-"$scripts/attach-signatures" signatures fresh/eduroam5g.exe >/dev/null
-cmp fresh/eduroam5g.exe signed/eduroam5g.exe || fail "the signature on the unsigned build is not the signed program"
-"$scripts/dist.py" "$build" dist signed/eduroam5g.exe >/dev/null
+for program in "${programs[@]}"; do
+  verify ca.pem "signed/$program" || { cat verify.log; fail "the signed $program does not verify"; }
+  grep -Eq 'Message digest algorithm +: SHA256' verify.log || fail "$program's digest is not SHA-256"
+  openssl pkcs7 -in "signatures/$program.sig" -outform DER | openssl asn1parse -inform DER >signature.txt
+  grep -q ':1.3.6.1.4.1.311.3.3.1$' signature.txt || fail "$program's signature has no RFC 3161 time stamp"
+  ! verify stranger.pem "signed/$program" || fail "$program verifies against another authority"
+  rm -f removed.exe
+  osslsigncode remove-signature -in "signed/$program" -out removed.exe >/dev/null
+  cmp removed.exe "$build/$program" || fail "$program without its signature is not the unsigned build"
+  cp "$build/$program" fresh/
+  "$scripts/attach-signatures" signatures "fresh/$program" >/dev/null
+  cmp "fresh/$program" "signed/$program" || fail "the signature on the unsigned $program is not the signed one"
+done
+"$scripts/dist.py" "$build" dist signed >/dev/null
 
 # A signature over a modified program.
 mkdir modified
@@ -195,7 +198,7 @@ cmp wrong/eduroam5g.exe "$unsigned" || fail "a failed signing changed the progra
 cmp wrong/eduroam5g.exe "$unsigned" || fail "a refused signing changed the program"
 
 # The installer package of the signed program, signed from PEM files.
-package=$("$scripts/msi.py" "$build" signed/eduroam5g.exe dist)
+package=$("$scripts/msi.py" "$build" signed dist)
 name=$(basename "$package")
 mkdir msi msi-fresh msi-removed
 cp "$package" msi/
@@ -217,7 +220,14 @@ printf 'the test bundle' >"release/dist/eduroam5g-$version-windows-x64-tests.zip
 export SIGN_PKCS12=publisher.p12 SIGN_PKCS12_PASSWORD=$PASSWORD
 "$scripts/release.py" "$build" release/dist --sign >release.log 2>&1 || { cat release.log; fail "release"; }
 cp -r release/dist published
-echo 1 >tsa.budget
+for file in "${programs[@]}" "eduroam5g-$version-windows-x64.msi"; do
+  [ -f "published/signatures/$file.sig" ] || fail "the release has no signature of $file"
+done
+python3 -m zipfile -e "published/eduroam5g-$version-windows-x64.zip" published-zip
+for program in "${programs[@]}"; do
+  verify ca.pem "published-zip/$program" || { cat verify.log; fail "the release's $program does not verify"; }
+done
+echo 2 >tsa.budget
 ! "$scripts/release.py" "$build" release/dist --sign >release.log 2>&1 ||
   fail "a release whose time stamps failed half-way succeeded"
 rm tsa.budget
@@ -234,5 +244,5 @@ for file in $(cd published && find . -type f); do
   cmp "published/$file" "rebuilt/dist/$file" || fail "the rebuilt release differs: $file"
 done
 
-echo "Signed, verified, taken off and put back: the program and an MSI package; a release"\
+echo "Signed, verified, taken off and put back: the programs and an MSI package; a release"\
   "failing half-way leaves none; an expired release rebuilds offline."

@@ -19,6 +19,8 @@ HKLM = 2
 # Folders Windows owns: a CreateFolder row on one has the uninstall remove it.
 SYSTEM_FOLDERS = {"StartupFolder", "ProgramMenuFolder", "ProgramFiles64Folder", "TARGETDIR"}
 FILE_REFERENCE = re.compile(r"\[[#!]([^\]]+)\]")
+# A shortcut's target as a folder and a file name: [INSTALLDIR]name.exe.
+FOLDER_AND_NAME = re.compile(r"\[(\w+)\]([^\[\]\\]+)")
 
 
 def table(package, name):
@@ -35,7 +37,11 @@ def faults(package):
     found = []
     files = {row["File"]: row for row in table(package, "File")}
     registry = {row["Registry"]: row for row in table(package, "Registry")}
-    for component in table(package, "Component"):
+    components = {row["Component"]: row for row in table(package, "Component")}
+    features = {}
+    for row in table(package, "FeatureComponents"):
+        features.setdefault(row["Component_"], set()).add(row["Feature_"])
+    for component in components.values():
         name, key = component["Component"], component["KeyPath"]
         if not key:
             found.append(f"component {name} has no key path")
@@ -46,11 +52,22 @@ def faults(package):
         elif key not in files or files[key]["Component_"] != name:
             found.append(f"component {name}: its key path {key} is no file of its own")
     for shortcut in table(package, "Shortcut"):
+        name = shortcut["Shortcut"]
         for column in ("Target", "Arguments", "WkDir"):
             for file in FILE_REFERENCE.findall(shortcut[column]):
                 if file not in files or files[file]["Component_"] != shortcut["Component_"]:
-                    found.append(f"shortcut {shortcut['Shortcut']} names the file {file} "
-                                 "of another component")
+                    found.append(f"shortcut {name} names the file {file} of another component")
+        # It runs a program of the package, installed wherever the shortcut is.
+        target = FOLDER_AND_NAME.fullmatch(shortcut["Target"])
+        programs = [file for file in files.values() if target
+                    and file["FileName"].split("|")[-1] == target[2]
+                    and components[file["Component_"]]["Directory_"] == target[1]]
+        if not programs:
+            found.append(f"shortcut {name} runs no program of the package: {shortcut['Target']}")
+            continue
+        installed_in = set().union(*(features.get(file["Component_"], set()) for file in programs))
+        for missing in sorted(features.get(shortcut["Component_"], set()) - installed_in):
+            found.append(f"shortcut {name}: its program is not in feature {missing}")
     for file in files.values():
         if file["FileName"].lower().endswith((".exe", ".dll")) and not file["Version"]:
             found.append(f"file {file['File']} is a program without a file version")
@@ -68,6 +85,11 @@ BREAKAGES = [
      "component LogOn: its key path"),
     ("UPDATE `Shortcut` SET `Arguments` = '[#eduroam5g.exe]' WHERE `Shortcut` = 'LogOn'",
      "shortcut LogOn names the file eduroam5g.exe of another component"),
+    ("UPDATE `Shortcut` SET `Target` = '[System64Folder]cmd.exe' WHERE `Shortcut` = 'StartMenu'",
+     "shortcut StartMenu runs no program of the package"),
+    ("DELETE FROM `FeatureComponents` WHERE `Feature_` = 'ConnectAtLogOn' "
+     "AND `Component_` = 'Launcher'",
+     "shortcut LogOn: its program is not in feature ConnectAtLogOn"),
     ("UPDATE `File` SET `Version` = '' WHERE `File` = 'eduroam5g.exe'",
      "file eduroam5g.exe is a program without a file version"),
     ("INSERT INTO `CreateFolder` (`Directory_`, `Component_`) VALUES ('StartupFolder', 'LogOn')",
@@ -93,8 +115,8 @@ def main():
                 failed = True
     if failed:
         sys.exit(1)
-    print(f"Table rules: key paths, shortcuts' files, file versions, folders: hold for "
-          f"{len(sys.argv) - 1} packages, and catch {len(BREAKAGES)} faults.")
+    print(f"Table rules: key paths, shortcuts' files and programs, file versions, folders: "
+          f"hold for {len(sys.argv) - 1} packages, and catch {len(BREAKAGES)} faults.")
 
 
 if __name__ == "__main__":
