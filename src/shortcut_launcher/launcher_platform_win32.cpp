@@ -4,6 +4,8 @@
 #include "shortcut_launcher/last_run.h"
 #include "shortcut_launcher/launcher_platform.h"
 #include "shortcut_launcher/program_start.h"
+#include "support/console.h"
+#include "support/environment_variable.h"
 #include "support/system_message.h"
 #include "support/wide_win32.h"
 
@@ -25,14 +27,7 @@ public:
   }
 
   std::string environmentVariable(const std::string& name) override {
-    std::wstring wideName = widen(name);
-    for (DWORD size = MAX_PATH;;) {
-      std::wstring value(size, L'\0');
-      DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
-      if (length < size)
-        return narrow(std::wstring_view(value.data(), length));
-      size = length;
-    }
+    return ::environmentVariable(name);
   }
 
   Status makeFolder(const std::string& path) override { return ::makeFolder(path); }
@@ -63,7 +58,9 @@ public:
     return ::recordLastRun(time, status);
   }
 
-  void writeErrorLine(std::string_view line) override { ::writeErrorLine(line); }
+  void writeErrorLine(std::string_view line) override {
+    writeStandardError(std::string(line) + "\n");
+  }
   void waitForKeyWhenAlone(std::string_view prompt) override { ::waitForKeyWhenAlone(prompt); }
 
 private:
