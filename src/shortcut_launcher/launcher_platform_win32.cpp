@@ -5,6 +5,7 @@
 #include "shortcut_launcher/launcher_platform.h"
 #include "shortcut_launcher/program_start.h"
 #include "support/console.h"
+#include "support/console_win32.h"
 #include "support/environment_variable.h"
 #include "support/system_message.h"
 #include "support/wide_win32.h"
@@ -45,7 +46,8 @@ public:
     log_ = std::move(log.value());
     return {};
   }
-  void appendToLog(std::string_view text) override { appendBytes(log_.get(), text); }
+  // A failed write loses the text: there is nowhere else to say so.
+  void appendToLog(std::string_view text) override { writeText(log_.get(), text); }
 
   Result<uint32_t> runProgram(const std::string& path, const std::string& folder,
                               ProgramOutput output) override {
