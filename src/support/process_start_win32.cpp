@@ -49,8 +49,8 @@ Result<UniqueHandle> startProcess(const ProcessStart& start) {
   auto forkExecFailure = [&](DWORD code) {
     return platformFailure(forkExecOperation, start.application, code);
   };
-  // Each handle listed once: the launcher's log run gives one handle for both
-  // output streams.
+  // Each handle listed once: one handle may serve two streams, as a log does
+  // output and error.
   std::vector<HANDLE> inherited;
   for (HANDLE handle : {start.input, start.output, start.error})
     if (handle && std::find(inherited.begin(), inherited.end(), handle) == inherited.end())
@@ -72,13 +72,13 @@ Result<UniqueHandle> startProcess(const ProcessStart& start) {
   std::wstring application = widen(start.application);
   std::wstring commandLine = widen(start.commandLine);
   std::wstring folder = widen(start.folder);
-  std::u16string environment = start.environment.value_or(std::u16string());
+  std::optional<std::u16string> environment = start.environment;
   DWORD flags = EXTENDED_STARTUPINFO_PRESENT;
-  if (start.environment)
+  if (environment)
     flags |= CREATE_UNICODE_ENVIRONMENT;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, !inherited.empty(),
-                      flags, start.environment ? environment.data() : nullptr,
+                      flags, environment ? environment->data() : nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &process))
     return forkExecFailure(GetLastError());
   UniqueHandle thread(process.hThread);
