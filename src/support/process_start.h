@@ -30,5 +30,6 @@ struct ProcessStart {
 Result<UniqueHandle> openNullDevice(DWORD access);
 
 // Starts the program as `start` says and waits until it has ended; gives its
-// exit code, whatever it is.
+// exit code, whatever it is. A wait that fails reads by its call, as in
+// "WaitForSingleObject: MESSAGE".
 Result<uint32_t> runProcess(const ProcessStart& start);
