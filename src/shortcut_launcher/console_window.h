@@ -1,11 +1,7 @@
-// The launcher's own lines, and keeping its window open.
+// Keeping the launcher's window open until the user has read it.
 #pragma once
 
 #include <string_view>
-
-// `line` and a line feed on standard error: UTF-16 to a console, the UTF-8
-// bytes to a file or pipe. A failed write loses the line.
-void writeErrorLine(std::string_view line);
 
 // Shows `prompt` and waits for a key, only when the launcher is the last
 // process on its console: the window was opened for it and would close.

@@ -1,17 +1,10 @@
 #include "shortcut_launcher/console_window.h"
+#include "support/console_win32.h"
 #include "support/unique_handle_win32.h"
-#include "support/wide_win32.h"
 
-#include <string>
 #include <windows.h>
 
 namespace {
-
-void writeConsoleText(HANDLE console, std::string_view text) {
-  std::wstring wide = widen(text);
-  DWORD written;
-  WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-}
 
 bool isModifier(WORD key) {
   return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN ||
@@ -26,18 +19,6 @@ UniqueHandle openConsole(const wchar_t* name) {
 
 } // namespace
 
-void writeErrorLine(std::string_view line) {
-  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  std::string text = std::string(line) + "\n";
-  DWORD mode;
-  if (GetConsoleMode(error, &mode)) {
-    writeConsoleText(error, text);
-    return;
-  }
-  DWORD written;
-  WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
-
 void waitForKeyWhenAlone(std::string_view prompt) {
   DWORD processes[2];
   if (GetConsoleProcessList(processes, 2) != 1)
@@ -46,7 +27,7 @@ void waitForKeyWhenAlone(std::string_view prompt) {
   UniqueHandle output = openConsole(L"CONOUT$");
   if (!input.valid() || !output.valid())
     return;
-  writeConsoleText(output.get(), std::string(prompt));
+  writeText(output.get(), prompt);
   FlushConsoleInputBuffer(input.get());
   for (;;) {
     INPUT_RECORD record;

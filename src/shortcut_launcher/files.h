@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 // Succeeds when `path` is a folder afterwards.
 Status makeFolder(const std::string& path);
@@ -20,6 +19,3 @@ Status replaceFile(const std::string& from, const std::string& to);
 // Opened for appending only, so that every write, the program's too, lands
 // at the end; inheritable, to be the program's output. Made when missing.
 Result<UniqueHandle> openForAppend(const std::string& path);
-
-// A failed write loses the text: there is nowhere else to say so.
-void appendBytes(HANDLE file, std::string_view bytes);

@@ -36,8 +36,3 @@ Result<UniqueHandle> openForAppend(const std::string& path) {
     return platformFailure("open", path, GetLastError());
   return UniqueHandle(file);
 }
-
-void appendBytes(HANDLE file, std::string_view bytes) {
-  DWORD written;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-}

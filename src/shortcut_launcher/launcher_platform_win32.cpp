@@ -4,6 +4,9 @@
 #include "shortcut_launcher/last_run.h"
 #include "shortcut_launcher/launcher_platform.h"
 #include "shortcut_launcher/program_start.h"
+#include "support/console.h"
+#include "support/console_win32.h"
+#include "support/environment_variable.h"
 #include "support/system_message.h"
 #include "support/wide_win32.h"
 
@@ -25,14 +28,7 @@ public:
   }
 
   std::string environmentVariable(const std::string& name) override {
-    std::wstring wideName = widen(name);
-    for (DWORD size = MAX_PATH;;) {
-      std::wstring value(size, L'\0');
-      DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
-      if (length < size)
-        return narrow(std::wstring_view(value.data(), length));
-      size = length;
-    }
+    return ::environmentVariable(name);
   }
 
   Status makeFolder(const std::string& path) override { return ::makeFolder(path); }
@@ -50,7 +46,8 @@ public:
     log_ = std::move(log.value());
     return {};
   }
-  void appendToLog(std::string_view text) override { appendBytes(log_.get(), text); }
+  // A failed write loses the text: there is nowhere else to say so.
+  void appendToLog(std::string_view text) override { writeText(log_.get(), text); }
 
   Result<uint32_t> runProgram(const std::string& path, const std::string& folder,
                               ProgramOutput output) override {
@@ -63,7 +60,9 @@ public:
     return ::recordLastRun(time, status);
   }
 
-  void writeErrorLine(std::string_view line) override { ::writeErrorLine(line); }
+  void writeErrorLine(std::string_view line) override {
+    writeStandardError(std::string(line) + "\n");
+  }
   void waitForKeyWhenAlone(std::string_view prompt) override { ::waitForKeyWhenAlone(prompt); }
 
 private:

@@ -1,6 +1,6 @@
 #include "shortcut_launcher/launcher_texts.h"
 
-#include "tool_driver/exit_status.h"
+#include "support/exit_status.h"
 
 std::string usageLine() {
   return "usage: eduroam5g-launcher.exe [/logon [SECONDS]] (SECONDS: the wait before the run, "

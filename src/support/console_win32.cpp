@@ -1,3 +1,5 @@
+#include "support/console_win32.h"
+
 #include "support/console.h"
 #include "support/console_pieces.h"
 #include "support/utf.h"
@@ -11,8 +13,8 @@ namespace {
 // Bytes per WriteFile call: its length is a DWORD.
 constexpr size_t filePieceBytes = 1u << 30;
 
-// A console shows UTF-16 whatever its code page; a file or pipe gets the
-// bytes. A failed write loses the rest of the text.
+} // namespace
+
 void writeText(HANDLE stream, std::string_view text) {
   if (stream == nullptr || stream == INVALID_HANDLE_VALUE)
     return;
@@ -31,8 +33,6 @@ void writeText(HANDLE stream, std::string_view text) {
     text.remove_prefix(written);
   }
 }
-
-} // namespace
 
 void printLine(std::string_view line) {
   std::string whole(line);

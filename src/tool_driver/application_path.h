@@ -1,4 +1,4 @@
-// Which file the launcher hands to CreateProcessW, by the PATHEXT rules.
+// Which file runTool hands to CreateProcessW, by the PATHEXT rules.
 #pragma once
 
 #include "support/result.h"

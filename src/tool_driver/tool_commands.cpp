@@ -3,7 +3,7 @@
 #include "support/console.h"
 #include "support/scan_file_name.h"
 #include "support/user_texts.h"
-#include "tool_driver/launcher.h"
+#include "tool_driver/tool_start.h"
 
 Status runWifiInfoViewExport(const WifiInfoView& tool) {
   Status ran = runTool(tool.path, {"/scomma", std::string(scanFileName)});

@@ -1,4 +1,4 @@
-// How a tool's exit code reads in a failure.
+// How a program's exit code reads: in a failure of the tool, on the launcher's log.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tool_driver/exit_status.h"
+#include "support/exit_status.h"
 
 #include <gtest/gtest.h>
 

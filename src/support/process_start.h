@@ -1,0 +1,35 @@
+// Starting a program with only the handles meant for it, and waiting for its
+// end. Both programs start theirs so; each chooses the streams, the
+// environment and the folder.
+#pragma once
+
+#include "support/result.h"
+#include "support/unique_handle_win32.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <windows.h>
+
+struct ProcessStart {
+  // The file started, by its full path: nothing is looked up. A start that
+  // fails reads "fork/exec APPLICATION: MESSAGE".
+  std::string application;
+  std::string commandLine;
+  // Its standard streams, inheritable. These are the only handles it
+  // inherits, each once; a null one is handed nothing.
+  HANDLE input = nullptr, output = nullptr, error = nullptr;
+  // Its whole environment, as a block of NUL-terminated NAME=VALUE entries
+  // and one more NUL; none: the caller's own.
+  std::optional<std::u16string> environment;
+  // Its working folder; empty: the caller's own.
+  std::string folder;
+};
+
+// The null device, inheritable, for `access` (GENERIC_READ or GENERIC_WRITE).
+Result<UniqueHandle> openNullDevice(DWORD access);
+
+// Starts the program as `start` says and waits until it has ended; gives its
+// exit code, whatever it is. A wait that fails reads by its call, as in
+// "WaitForSingleObject: MESSAGE".
+Result<uint32_t> runProcess(const ProcessStart& start);
