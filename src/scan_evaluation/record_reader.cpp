@@ -1,5 +1,7 @@
 #include "scan_evaluation/record_reader.h"
 
+#include "support/user_texts.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -13,10 +15,6 @@
 #endif
 
 namespace {
-
-constexpr std::string_view bareQuote = "bare \" in non-quoted-field";
-constexpr std::string_view quoteMisplaced = "extraneous or missing \" in quoted-field";
-constexpr std::string_view wrongFieldCount = "wrong number of fields";
 
 // The bytes that mean something to the reader.
 constexpr char stops[] = {',', '"', '\r', '\n'};
@@ -422,7 +420,7 @@ bool RecordReader::Parser::endRecord() {
   if (fieldsPerRecord_ == 0) {
     fieldsPerRecord_ = fieldCount_;
   } else if (fieldCount_ != fieldsPerRecord_) {
-    failure_ = Failure{"record on line " + std::to_string(recordLine_) + ": " +
+    failure_ = Failure{std::string(recordOnLine) + std::to_string(recordLine_) + ": " +
                        std::string(wrongFieldCount)};
     return false;
   }
@@ -430,10 +428,10 @@ bool RecordReader::Parser::endRecord() {
 }
 
 Field RecordReader::Parser::fail(std::string_view base, uint64_t line, uint64_t column) {
-  std::string position = "parse error on line " + std::to_string(line) + ", column " +
-                         std::to_string(column) + ": " + std::string(base);
+  std::string position = std::string(parseErrorOnLine) + std::to_string(line) +
+                         std::string(atColumn) + std::to_string(column) + ": " + std::string(base);
   if (line != recordLine_)
-    position = "record on line " + std::to_string(recordLine_) + "; " + position;
+    position = std::string(recordOnLine) + std::to_string(recordLine_) + "; " + position;
   failure_ = Failure{std::move(position)};
   return {0, Break::Failed};
 }
@@ -502,7 +500,7 @@ Status RecordReader::Parser::grow(size_t capacity) {
     kept.push_back(index(value.data()));
   void* grown = std::realloc(window_, capacity);
   if (grown == nullptr)
-    return Failure{"realloc: " + std::string(std::strerror(ENOMEM))};
+    return Failure{std::string(reallocPrefix) + std::strerror(ENOMEM)};
   window_ = static_cast<char*>(grown);
   capacity_ = capacity;
   p_ = window_ + at;
