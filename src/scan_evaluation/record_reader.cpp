@@ -125,8 +125,8 @@ struct Field {
 // in place: a quoted value's doubled quotes and line ends are closed up as it is read.
 class RecordReader::Parser {
 public:
-  Parser(ByteSource& source, size_t fieldsKept)
-      : source_(source), fieldsKept_(fieldsKept), stops_(nullptr, nullptr) {}
+  Parser(ByteSource& source, size_t fieldsKept, ReadWindow window)
+      : source_(source), fieldsKept_(fieldsKept), sizes_(window), stops_(nullptr, nullptr) {}
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
   ~Parser() { std::free(window_); }
@@ -163,6 +163,7 @@ private:
 
   ByteSource& source_;
   const size_t fieldsKept_;
+  const ReadWindow sizes_;
 
   char* window_ = nullptr;
   size_t capacity_ = 0;
@@ -436,21 +437,21 @@ Field RecordReader::Parser::fail(std::string_view base, uint64_t line, uint64_t 
   return {0, Break::Failed};
 }
 
-// One read of scanReadSize bytes after the bytes read. When they do not fit,
+// One read of sizes_.readSize bytes after the bytes read. When they do not fit,
 // the current record's kept values and the bytes not yet looked at move to
 // the window's front, and only when they still fill it does it grow. So each
 // byte moves at most once, and the window grows only for a record whose kept
 // values do not fit it.
 Status RecordReader::Parser::readMore() {
-  if (capacity_ - index(end_) < scanReadSize) {
+  if (capacity_ - index(end_) < sizes_.readSize) {
     moveToFront();
-    if (capacity_ - index(end_) < scanReadSize)
+    if (capacity_ - index(end_) < sizes_.readSize)
       if (Status grown =
-              grow(std::max({scanWindowSize, 2 * capacity_, index(end_) + scanReadSize}));
+              grow(std::max({sizes_.size, 2 * capacity_, index(end_) + sizes_.readSize}));
           !grown)
         return grown;
   }
-  Result<size_t> count = source_.read(std::span(end_, scanReadSize));
+  Result<size_t> count = source_.read(std::span(end_, sizes_.readSize));
   if (!count)
     return count.failure();
   end_ += count.value();
@@ -510,8 +511,8 @@ Status RecordReader::Parser::grow(size_t capacity) {
   return {};
 }
 
-RecordReader::RecordReader(ByteSource& source, size_t fieldsKept)
-    : parser_(std::make_unique<Parser>(source, fieldsKept)) {}
+RecordReader::RecordReader(ByteSource& source, size_t fieldsKept, ReadWindow window)
+    : parser_(std::make_unique<Parser>(source, fieldsKept, window)) {}
 
 RecordReader::~RecordReader() = default;
 
