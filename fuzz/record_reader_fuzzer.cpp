@@ -2,14 +2,15 @@
 // Beyond "no crash", each input must keep these properties:
 //  1. The reader gives what a plain reference reader of this file's own
 //     gives (records or failure text), whether the bytes come in 4096-byte
-//     reads, one byte at a time or in pieces cut where the input says, and
-//     also when the window's edge falls inside them.
+//     reads into the program's window, one byte at a time, or in pieces cut
+//     where the input says into a window of a few bytes, whose edge then
+//     falls all through the input.
 //  2. Keeping only the first fields of each record gives those fields of the
 //     same records, or the same failure.
 //  3. A read that fails after any number of bytes gives the read failure, or
 //     the failure of the whole input; once it gives the latter, it does so for
 //     every later cut, and that failure is already in the bytes before the
-//     cut: any continuation of them fails the same way.
+//     first such cut: any continuation of them fails the same way.
 //  4. The choice fails as the reader does; otherwise it chooses a row that
 //     passes the name, signal and frequency tests, and no such row is
 //     stronger, or as strong and earlier; with no such row, none is chosen.
@@ -162,40 +163,78 @@ private:
   std::string failure_;
 };
 
-Outcome readWhole(std::string_view bytes, size_t pieceSize = scanReadSize) {
+Outcome readWhole(std::string_view bytes, size_t pieceSize = scanReadSize, ReadWindow window = {}) {
   MemorySource source(std::string(bytes), pieceSize);
-  return readOutcome(source);
+  return readOutcome(source, SIZE_MAX, window);
 }
 
 constexpr const char* readFailure = "read wifi_networks.csv: The device is not ready.";
 
-Outcome readCut(std::string_view bytes, size_t count) {
+// A window of 1 to 32 bytes and reads of 1 to 8 bytes, no more than the
+// window, as the input's last byte says.
+ReadWindow tinyWindow(std::string_view bytes) {
+  auto last = static_cast<size_t>(static_cast<uint8_t>(bytes.empty() ? 0 : bytes.back()));
+  size_t size = 1 + last % 32;
+  return {size, 1 + (last / 32) % size};
+}
+
+// The failure that the first `count` bytes, then a read failure, give: the
+// read's or one in the bytes. Read in a window small enough to cost little
+// and large enough that the read takes few calls; the records are not
+// looked at.
+std::string cutFailure(std::string_view bytes, size_t count) {
   MemorySource source(std::string(bytes.substr(0, count)), scanReadSize, readFailure);
-  return readOutcome(source);
+  RecordReader reader(source, SIZE_MAX, {1024, 256});
+  for (;;) {
+    Result<bool> read = reader.next();
+    if (!read)
+      return read.failure().text;
+    if (!read.value())
+      propertyFailed("a read that fails is no end", bytes.substr(0, count));
+  }
 }
 
 void checkCuts(std::string_view bytes, const Outcome& whole) {
-  const Outcome cutOff{{}, readFailure};
-  // Every cut of a small input; of a larger one, a hundred or so spread over
-  // it, and where the input says.
-  size_t stride = std::max<size_t>(1, bytes.size() / 128);
-  std::vector<size_t> counts;
-  for (size_t count = 0; count <= bytes.size(); ++count)
-    if (bytes.size() <= 256 || count % stride == 0 || count == bytes.size() ||
-        static_cast<uint8_t>(bytes[count]) < 8)
-      counts.push_back(count);
+  // The first cut that gives another failure than the read's, found by
+  // halving: a failure once in the bytes stays (checked on the cuts below).
+  size_t firstFailing = SIZE_MAX;
+  if (cutFailure(bytes, bytes.size()) != readFailure) {
+    size_t low = 0, high = bytes.size();
+    while (low < high) {
+      size_t middle = low + (high - low) / 2;
+      if (cutFailure(bytes, middle) != readFailure)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    firstFailing = high;
+  }
+  // Every cut of a small input; of a larger one, sixteen spread over it and
+  // up to sixteen where the input says (a byte below 8); and the first
+  // failing one.
+  size_t stride = bytes.size() <= 32 ? 1 : bytes.size() / 16;
+  size_t marked = 0;
   bool failed = false;
-  for (size_t count : counts) {
-    Outcome cut = readCut(bytes, count);
-    if (cut == cutOff) {
+  for (size_t count = 0; count <= bytes.size(); ++count) {
+    bool markedHere =
+        count < bytes.size() && static_cast<uint8_t>(bytes[count]) < 8 && marked++ < 16;
+    if (count % stride != 0 && count != bytes.size() && count != firstFailing && !markedHere)
+      continue;
+    std::string cut = cutFailure(bytes, count);
+    if (cut == readFailure) {
       check(!failed, "a failure once in the bytes stays");
       continue;
     }
+    check(cut == whole.failure, "a cut read fails as the whole input does");
+    if (failed)
+      continue;
     failed = true;
-    check(!whole.failure.empty() && cut == whole, "a cut read fails as the whole input does");
+    check(count == firstFailing, "a failure once in the bytes stays");
+    // The fewest bytes that decide the failure: later cuts only add to them.
     for (std::string_view more : {"", "\n", "\r", "\r\n", "\"", ",", "x"}) {
       std::string continued = std::string(bytes.substr(0, count)) + std::string(more);
-      check(readWhole(continued) == ReferenceReader(continued).read(),
+      Outcome read = readWhole(continued, scanReadSize, tinyWindow(continued));
+      check(read == whole && read == ReferenceReader(continued).read(),
             "a failure before the cut is there whatever follows");
     }
   }
@@ -354,25 +393,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Outcome expected = ReferenceReader(bytes).read();
   check(readWhole(bytes) == expected, "4096-byte reads give what the reference reader gives");
   check(readWhole(bytes, 1) == expected, "single bytes give what the reference reader gives");
+  ReadWindow tiny = tinyWindow(bytes);
   MemorySource inPieces{std::string(bytes)};
   inPieces.pieceSizeAt = pieceAt;
-  check(readOutcome(inPieces) == expected, "pieces give what the reference reader gives");
-
-  // Blank lines before the input move its bytes to the window's edge: they
-  // add lines and no record.
-  size_t blank = scanWindowSize - (size == 0 ? 0 : data[size - 1] * size / 256);
-  std::string padded = std::string(blank, '\n') + std::string(bytes);
-  Outcome paddedExpected = ReferenceReader(padded).read();
-  check(readWhole(padded) == paddedExpected, "records across the window's edge read the same");
-  MemorySource paddedPieces{padded};
-  paddedPieces.pieceSizeAt = [&](size_t at) { return at < blank ? scanReadSize : pieceAt(at); };
-  check(readOutcome(paddedPieces) == paddedExpected,
-        "records across the window's edge read the same in pieces");
+  check(readOutcome(inPieces, SIZE_MAX, tiny) == expected,
+        "pieces through a tiny window give what the reference reader gives");
 
   size_t kept = size == 0 ? 0 : data[0] % 9;
   MemorySource keeping{std::string(bytes)};
   keeping.pieceSizeAt = pieceAt;
-  check(readOutcome(keeping, kept) == firstFields(expected, kept),
+  check(readOutcome(keeping, kept, tiny) == firstFields(expected, kept),
         "the first fields kept are the records' first fields");
 
   checkCuts(bytes, expected);

@@ -1,6 +1,7 @@
 #include "scan_evaluation/choice.h"
 
 #include "scan_evaluation/row_fields.h"
+#include "support/user_texts.h"
 
 #include <optional>
 #include <span>
@@ -15,7 +16,7 @@ Result<AccessPoint> chooseAccessPoint(ByteSource& scan) {
   for (bool header = true;; header = false) {
     Result<bool> read = reader.next();
     if (!read)
-      return wrapFailure("error reading CSV: ", read.failure());
+      return wrapFailure(scanReadFailedPrefix, read.failure());
     if (!read.value())
       break;
     std::span<const std::string_view> fields = reader.fields();
@@ -40,6 +41,6 @@ Result<AccessPoint> chooseAccessPoint(ByteSource& scan) {
     bestRSSI = *rssi;
   }
   if (!bestAP)
-    return Failure{"no suitable 5G eduroam AP found"};
+    return Failure{std::string(noSuitableAccessPoint)};
   return std::move(*bestAP);
 }

@@ -1,5 +1,7 @@
 #include "scan_evaluation/record_reader.h"
 
+#include "support/user_texts.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -13,10 +15,6 @@
 #endif
 
 namespace {
-
-constexpr std::string_view bareQuote = "bare \" in non-quoted-field";
-constexpr std::string_view quoteMisplaced = "extraneous or missing \" in quoted-field";
-constexpr std::string_view wrongFieldCount = "wrong number of fields";
 
 // The bytes that mean something to the reader.
 constexpr char stops[] = {',', '"', '\r', '\n'};
@@ -127,8 +125,8 @@ struct Field {
 // in place: a quoted value's doubled quotes and line ends are closed up as it is read.
 class RecordReader::Parser {
 public:
-  Parser(ByteSource& source, size_t fieldsKept)
-      : source_(source), fieldsKept_(fieldsKept), stops_(nullptr, nullptr) {}
+  Parser(ByteSource& source, size_t fieldsKept, ReadWindow window)
+      : source_(source), fieldsKept_(fieldsKept), sizes_(window), stops_(nullptr, nullptr) {}
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
   ~Parser() { std::free(window_); }
@@ -165,6 +163,7 @@ private:
 
   ByteSource& source_;
   const size_t fieldsKept_;
+  const ReadWindow sizes_;
 
   char* window_ = nullptr;
   size_t capacity_ = 0;
@@ -422,7 +421,7 @@ bool RecordReader::Parser::endRecord() {
   if (fieldsPerRecord_ == 0) {
     fieldsPerRecord_ = fieldCount_;
   } else if (fieldCount_ != fieldsPerRecord_) {
-    failure_ = Failure{"record on line " + std::to_string(recordLine_) + ": " +
+    failure_ = Failure{std::string(recordOnLine) + std::to_string(recordLine_) + ": " +
                        std::string(wrongFieldCount)};
     return false;
   }
@@ -430,29 +429,29 @@ bool RecordReader::Parser::endRecord() {
 }
 
 Field RecordReader::Parser::fail(std::string_view base, uint64_t line, uint64_t column) {
-  std::string position = "parse error on line " + std::to_string(line) + ", column " +
-                         std::to_string(column) + ": " + std::string(base);
+  std::string position = std::string(parseErrorOnLine) + std::to_string(line) +
+                         std::string(atColumn) + std::to_string(column) + ": " + std::string(base);
   if (line != recordLine_)
-    position = "record on line " + std::to_string(recordLine_) + "; " + position;
+    position = std::string(recordOnLine) + std::to_string(recordLine_) + "; " + position;
   failure_ = Failure{std::move(position)};
   return {0, Break::Failed};
 }
 
-// One read of scanReadSize bytes after the bytes read. When they do not fit,
+// One read of sizes_.readSize bytes after the bytes read. When they do not fit,
 // the current record's kept values and the bytes not yet looked at move to
 // the window's front, and only when they still fill it does it grow. So each
 // byte moves at most once, and the window grows only for a record whose kept
 // values do not fit it.
 Status RecordReader::Parser::readMore() {
-  if (capacity_ - index(end_) < scanReadSize) {
+  if (capacity_ - index(end_) < sizes_.readSize) {
     moveToFront();
-    if (capacity_ - index(end_) < scanReadSize)
+    if (capacity_ - index(end_) < sizes_.readSize)
       if (Status grown =
-              grow(std::max({scanWindowSize, 2 * capacity_, index(end_) + scanReadSize}));
+              grow(std::max({sizes_.size, 2 * capacity_, index(end_) + sizes_.readSize}));
           !grown)
         return grown;
   }
-  Result<size_t> count = source_.read(std::span(end_, scanReadSize));
+  Result<size_t> count = source_.read(std::span(end_, sizes_.readSize));
   if (!count)
     return count.failure();
   end_ += count.value();
@@ -502,7 +501,7 @@ Status RecordReader::Parser::grow(size_t capacity) {
     kept.push_back(index(value.data()));
   void* grown = std::realloc(window_, capacity);
   if (grown == nullptr)
-    return Failure{"realloc: " + std::string(std::strerror(ENOMEM))};
+    return Failure{std::string(reallocPrefix) + std::strerror(ENOMEM)};
   window_ = static_cast<char*>(grown);
   capacity_ = capacity;
   p_ = window_ + at;
@@ -512,8 +511,8 @@ Status RecordReader::Parser::grow(size_t capacity) {
   return {};
 }
 
-RecordReader::RecordReader(ByteSource& source, size_t fieldsKept)
-    : parser_(std::make_unique<Parser>(source, fieldsKept)) {}
+RecordReader::RecordReader(ByteSource& source, size_t fieldsKept, ReadWindow window)
+    : parser_(std::make_unique<Parser>(source, fieldsKept, window)) {}
 
 RecordReader::~RecordReader() = default;
 

@@ -27,6 +27,14 @@ inline constexpr size_t scanReadSize = 4096;
 // kept fields do not fit grows it.
 inline constexpr size_t scanWindowSize = 64 * 1024;
 
+// The window's size at first and the size of each read into it, both one
+// byte at least. The program reads the scan with the sizes above; tests take
+// tiny ones, so that the window's edge falls all through a small scan.
+struct ReadWindow {
+  size_t size = scanWindowSize;
+  size_t readSize = scanReadSize;
+};
+
 // Reads the records one at a time, each handed over as soon as it is
 // complete. It holds the window and the current record's kept fields, never
 // the file: its memory does not grow with the file's size.
@@ -34,7 +42,7 @@ class RecordReader {
 public:
   // Keeps the values of each record's first `fieldsKept` fields; the others
   // are read and checked, then dropped.
-  explicit RecordReader(ByteSource& source, size_t fieldsKept = SIZE_MAX);
+  explicit RecordReader(ByteSource& source, size_t fieldsKept = SIZE_MAX, ReadWindow window = {});
   ~RecordReader();
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;

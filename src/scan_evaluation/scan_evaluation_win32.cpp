@@ -3,6 +3,7 @@
 #include "support/scan_file_name.h"
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 
 #include <windows.h>
@@ -17,7 +18,7 @@ public:
     DWORD count = 0;
     if (!ReadFile(handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {
       DWORD code = GetLastError();
-      return platformFailure("read", scanFileName, code);
+      return platformFailure(readOperation, scanFileName, code);
     }
     return size_t{count};
   }
@@ -36,7 +37,7 @@ Result<AccessPoint> findBestEduroamAP() {
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) {
     DWORD code = GetLastError();
-    return wrapFailure("error opening CSV: ", platformFailure("open", scanFileName, code));
+    return wrapFailure(scanOpenFailedPrefix, platformFailure(openOperation, scanFileName, code));
   }
   ScanFile source(file.get());
   // The file is closed as this returns, before the caller has the result.

@@ -42,9 +42,7 @@ inline std::string cleanUpFailedLine(std::string_view failure) {
   return "Error cleaning up " + std::string(scanFileName) + ": " + std::string(failure);
 }
 
-// What each stage puts before the failure from below it. The scan's texts,
-// here and below, are still spelled out in src/scan_evaluation/ as well, until
-// that room takes them from here.
+// What each stage puts before the failure from below it.
 
 inline constexpr std::string_view exportFailedPrefix = "error running WifiInfoView: ";
 inline constexpr std::string_view connectFailedPrefix = "error connecting to AP: ";

@@ -48,8 +48,9 @@ struct Outcome {
 };
 
 // Every record that `source` holds, with its first `fieldsKept` fields.
-inline Outcome readOutcome(ByteSource& source, size_t fieldsKept = SIZE_MAX) {
-  RecordReader reader(source, fieldsKept);
+inline Outcome readOutcome(ByteSource& source, size_t fieldsKept = SIZE_MAX,
+                           ReadWindow window = {}) {
+  RecordReader reader(source, fieldsKept, window);
   Outcome outcome;
   for (;;) {
     Result<bool> read = reader.next();

@@ -38,13 +38,21 @@ Outcome failure(std::string text) {
   return {{}, std::move(text)};
 }
 
-// Reads `bytes` whole, also byte by byte and in two reads split at every
-// place, which must not matter; and cut by a read failure after every number
-// of bytes: from some cut on, the whole read's failure, and the read failure
-// before that.
+// Reads `bytes` whole, also byte by byte, in two reads split at every place,
+// and through windows so small that their edge falls on every byte, which
+// must not matter; and cut by a read failure after every number of bytes:
+// from some cut on, the whole read's failure, and the read failure before
+// that.
 Outcome readEveryWay(std::string_view bytes) {
   Outcome whole = read(MemorySource(std::string(bytes)));
   EXPECT_EQ(read(MemorySource(std::string(bytes), 1)), whole) << "byte by byte";
+  for (size_t size = 1; size <= 8; ++size) {
+    for (size_t readSize = 1; readSize <= size; ++readSize) {
+      MemorySource source{std::string(bytes)};
+      EXPECT_EQ(readOutcome(source, SIZE_MAX, {size, readSize}), whole)
+          << "window of " << size << " bytes, reads of " << readSize;
+    }
+  }
   for (size_t split = 1; split < bytes.size(); ++split) {
     MemorySource source{std::string(bytes)};
     source.pieceSizeAt = [split](size_t at) { return at < split ? split - at : scanReadSize; };
@@ -326,6 +334,12 @@ TEST(RecordReader, KeepsTheFirstFieldsAndChecksThemAll) {
       SCOPED_TRACE(testing::Message() << c.name << ", pieces of " << pieceSize);
       MemorySource source(c.bytes, pieceSize);
       EXPECT_EQ(readOutcome(source, 2), c.expected);
+    }
+    // Kept values move with the record at each of the window's edges.
+    for (size_t size = 1; size <= 8; ++size) {
+      SCOPED_TRACE(testing::Message() << c.name << ", window of " << size);
+      MemorySource source(c.bytes);
+      EXPECT_EQ(readOutcome(source, 2, {size, 2}), c.expected);
     }
   }
 }
