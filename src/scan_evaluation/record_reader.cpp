@@ -19,17 +19,14 @@ namespace {
 // The bytes that mean something to the reader.
 constexpr char stops[] = {',', '"', '\r', '\n'};
 
+// The bytes past the window that a stop search may load: it looks at 64
+// bytes at a time, and masks off those past the end.
+constexpr size_t searchSlack = 64;
+
 // One bit for each of the 64 bytes from `block` that is a stop (none past
-// `end`); with SSE2, which every x86-64 processor has, sixteen bytes are
-// compared at a time.
+// `end`); all 64 may be loaded, however few come before `end`. With SSE2, which
+// every x86-64 processor has, sixteen bytes are compared at a time.
 uint64_t stopMask(const char* block, const char* end) {
-  if (end - block < 64) {
-    char padded[64] = {}; // NUL is no stop
-    size_t size = static_cast<size_t>(end - block);
-    if (size != 0)
-      std::memcpy(padded, block, size);
-    return stopMask(padded, padded + 64) & ((uint64_t{1} << size) - 1);
-  }
   uint64_t mask = 0;
 #if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
@@ -44,7 +41,8 @@ uint64_t stopMask(const char* block, const char* end) {
     for (char stop : stops)
       mask |= uint64_t{block[i] == stop} << i;
 #endif
-  return mask;
+  size_t size = static_cast<size_t>(end - block);
+  return size < 64 ? mask & ((uint64_t{1} << size) - 1) : mask;
 }
 
 // Finds the stops (comma, quote, carriage return, line feed) 64 bytes at a
@@ -52,7 +50,8 @@ uint64_t stopMask(const char* block, const char* end) {
 // may change behind the place it is asked about, not ahead of it.
 class StopFinder {
 public:
-  StopFinder(char* begin, char* end) : block_(begin), end_(end), mask_(stopMask(begin, end)) {}
+  StopFinder(char* begin, char* end)
+      : block_(begin), end_(end), mask_(begin == end ? 0 : stopMask(begin, end)) {}
 
   // The first stop at or after `from`, or the end. `from` never goes back.
   // Always inlined: it is called for every field.
@@ -133,7 +132,10 @@ public:
 
   Result<bool> next();
   std::span<const std::string_view> fields() const { return fields_; }
-  size_t memoryBytes() const { return capacity_ + fields_.capacity() * sizeof(std::string_view); }
+  size_t memoryBytes() const {
+    return (window_ != nullptr ? capacity_ + searchSlack : 0) +
+           fields_.capacity() * sizeof(std::string_view);
+  }
 
 private:
   enum class Step { Record, End, More, Failed };
@@ -499,7 +501,7 @@ Status RecordReader::Parser::grow(size_t capacity) {
   std::vector<size_t> kept;
   for (std::string_view value : fields_)
     kept.push_back(index(value.data()));
-  void* grown = std::realloc(window_, capacity);
+  void* grown = std::realloc(window_, capacity + searchSlack);
   if (grown == nullptr)
     return Failure{std::string(reallocPrefix) + std::strerror(ENOMEM)};
   window_ = static_cast<char*>(grown);
