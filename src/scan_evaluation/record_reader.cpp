@@ -441,9 +441,9 @@ Field RecordReader::Parser::fail(std::string_view base, uint64_t line, uint64_t 
 
 // One read of sizes_.readSize bytes after the bytes read. When they do not fit,
 // the current record's kept values and the bytes not yet looked at move to
-// the window's front, and only when they still fill it does it grow. So each
-// byte moves at most once, and the window grows only for a record whose kept
-// values do not fit it.
+// the window's front, and only when they still fill it does it grow. So a
+// byte moves only while its record is still open, and the window grows only
+// for a record whose kept values do not fit it.
 Status RecordReader::Parser::readMore() {
   if (capacity_ - index(end_) < sizes_.readSize) {
     moveToFront();
