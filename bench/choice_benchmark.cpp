@@ -5,9 +5,11 @@
 // Reports the throughput (MB_per_s in decimal megabytes; bytes_per_second in
 // MiB/s) and the peak resident memory that one run adds (peak_rss_MB, and
 // peak_rss_ratio against the file's size, from VmHWM after resetting it
-// through /proc/self/clear_refs). The limit reads the file the same way and
-// does nothing else.
+// through /proc/self/clear_refs). The limits read the file the same way and
+// do nothing else, or only find its stops.
 #include "scan_evaluation/choice.h"
+#include "scan_evaluation/stop_finder.h"
+#include "visit_stops.h"
 
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -83,21 +85,33 @@ Run chooseFromFile(const std::string& path) {
   return {};
 }
 
-// The limit to compare with: the file through the same 4096-byte reads alone.
-Run readFile(const std::string& path) {
+// The limits to compare with: the file through the same 4096-byte reads, each
+// read's bytes handed to `look`.
+Run readFile(const std::string& path, void (*look)(char* bytes, size_t size)) {
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)
     return systemFailure("open", path).text;
   PosixFile file(descriptor, path);
-  char buffer[scanReadSize];
+  char buffer[scanReadSize + searchSlack] = {};
   for (;;) {
-    Result<size_t> count = file.read(buffer);
+    Result<size_t> count = file.read(std::span(buffer, scanReadSize));
     if (!count)
       return count.failure().text;
     if (count.value() == 0)
       return {};
-    benchmark::DoNotOptimize(buffer);
+    look(buffer, count.value());
   }
+}
+
+// The reads alone.
+Run readOnly(const std::string& path) {
+  return readFile(path, [](char* bytes, size_t) { benchmark::DoNotOptimize(bytes); });
+}
+
+// The reads, and each stop visited once.
+Run readStops(const std::string& path) {
+  return readFile(
+      path, [](char* bytes, size_t size) { benchmark::DoNotOptimize(visitStops(bytes, size)); });
 }
 
 // Every run allocates as the first run of a fresh process does: glibc would
@@ -150,7 +164,8 @@ int main(int argc, char** argv) {
     const struct {
       const char* prefix;
       Run (*job)(const std::string&);
-    } jobs[] = {{"choice/", chooseFromFile}, {"limit_read/", readFile}};
+    } jobs[] = {
+        {"choice/", chooseFromFile}, {"limit_read/", readOnly}, {"limit_stops/", readStops}};
     for (const auto& job : jobs)
       benchmark::RegisterBenchmark((job.prefix + file).c_str(), fileBenchmark, job.job, path,
                                    fileBytes)

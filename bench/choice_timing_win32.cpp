@@ -1,21 +1,22 @@
 // Times the choice as the Windows program makes it: findBestEduroamAP() on
 // wifi_networks.csv in the current folder, RUNS times in one process; or,
-// with "read", the limit to compare with: the file through bare 4096-byte
-// ReadFile calls and nothing else.
+// with "read" or "stops", a limit to compare with: the file through bare
+// 4096-byte ReadFile calls and nothing else, or only its stops found.
 //
-// Usage: choice_timing RUNS [read]   (in a folder holding wifi_networks.csv)
+// Usage: choice_timing RUNS [read|stops]   (in a folder holding wifi_networks.csv)
 //
 // Every line is key=value pairs split by spaces, except chosen= and failure=,
 // whose value is the rest of the line:
 //   file_MB=... file_bytes=...
 //   run=N run_ms=...                        (one line per run)
-//   chosen=Best AP found: ...  or  failure=...   (read: chosen=read N bytes)
+//   chosen=Best AP found: ...  or  failure=...   (limits: chosen=read N bytes)
 //   runs=... min_ms=... median_ms=... median_MB_per_s=...
 //   peak_ws_MB=... peak_ws_ratio=...
 // MB are decimal megabytes; the ratios are against the file's size. Exit
 // status 0 when every run chose the same access point, 1 when a run failed or
 // the runs disagreed, 2 for a wrong command line.
 #include "run_sequence/line_format.h"
+#include "scan_evaluation/record_reader.h"
 #include "scan_evaluation/scan_evaluation.h"
 #include "support/console.h"
 #include "support/result.h"
@@ -23,6 +24,7 @@
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
+#include "visit_stops.h"
 
 // psapi.h builds on windows.h.
 // clang-format off
@@ -79,25 +81,29 @@ int fail(const Failure& failure) {
   return 1;
 }
 
-// The file read to its end in 4096-byte reads, as the reader reads it: the
-// bytes read.
-Result<uint64_t> readOnly() {
+// The file read to its end in 4096-byte reads, as the reader reads it, each
+// read's bytes handed to `look`: the bytes read.
+Result<uint64_t> readFile(void (*look)(char* bytes, size_t size)) {
   UniqueHandle file(CreateFileW(widen(scanFileName).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid())
     return platformFailure("open", scanFileName, GetLastError());
-  static char buffer[4096];
+  static char buffer[scanReadSize + searchSlack];
   uint64_t total = 0;
   for (;;) {
     DWORD count = 0;
-    if (!ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr))
+    if (!ReadFile(file.get(), buffer, scanReadSize, &count, nullptr))
       return platformFailure("read", scanFileName, GetLastError());
     if (count == 0)
       return total;
+    look(buffer, count);
     total += count;
   }
 }
+
+// Keeps the stop visits from being optimised away.
+volatile size_t stopSum;
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -110,11 +116,16 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
   int runs = 0;
   std::string_view runsText = argc == 2 || argc == 3 ? argv[1] : "";
-  bool readOnlyLimit = argc == 3 && std::string_view(argv[2]) == "read";
+  std::string_view mode = argc == 3 ? argv[2] : "";
+  void (*limit)(char*, size_t) = nullptr;
+  if (mode == "read")
+    limit = [](char*, size_t) {};
+  else if (mode == "stops")
+    limit = [](char* bytes, size_t size) { stopSum = visitStops(bytes, size); };
   auto [end, error] = std::from_chars(runsText.data(), runsText.data() + runsText.size(), runs);
   if (runsText.empty() || error != std::errc() || end != runsText.data() + runsText.size() ||
-      runs < 1 || runs > maxRuns || (argc == 3 && !readOnlyLimit)) {
-    std::string usage = "usage: choice_timing RUNS [read]   (1 to " + formatInteger(maxRuns) +
+      runs < 1 || runs > maxRuns || (argc == 3 && limit == nullptr)) {
+    std::string usage = "usage: choice_timing RUNS [read|stops]   (1 to " + formatInteger(maxRuns) +
                         ", in a folder holding " + std::string(scanFileName) + ")\n";
     std::fputs(usage.c_str(), stderr);
     return 2;
@@ -142,13 +153,13 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&start);
     Result<uint64_t> bytes = Failure{};
     Result<AccessPoint> ap = Failure{};
-    if (readOnlyLimit)
-      bytes = readOnly();
+    if (limit != nullptr)
+      bytes = readFile(limit);
     else
       ap = findBestEduroamAP();
     QueryPerformanceCounter(&stop);
     Result<std::string> chosen = Failure{};
-    if (readOnlyLimit)
+    if (limit != nullptr)
       chosen = bytes ? Result<std::string>(
                            "read " + formatInteger(static_cast<int64_t>(bytes.value())) + " bytes")
                      : Result<std::string>(bytes.failure());
