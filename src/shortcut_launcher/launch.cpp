@@ -2,6 +2,7 @@
 
 #include "shortcut_launcher/arguments.h"
 #include "shortcut_launcher/launcher_texts.h"
+#include "support/windows_path.h"
 
 #include <optional>
 #include <utility>
@@ -31,17 +32,6 @@ bool isFullPath(std::string_view path) {
   return drive || unc;
 }
 
-std::string joined(std::string folder, std::string_view name) {
-  if (!folder.empty() && !isSeparator(folder.back()))
-    folder += '\\';
-  return folder + std::string(name);
-}
-
-std::string folderOf(const std::string& path) {
-  size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
 // One run of the program, and the launcher's own failures on the way to it.
 // In the log-on run every line also goes to the log once it is open.
 class Run {
@@ -55,12 +45,12 @@ public:
       return stop(exitNoLocalAppData, localAppDataUnsetLine());
     if (!isFullPath(localAppData))
       return stop(exitNoLocalAppData, localAppDataNotFullLine(localAppData));
-    std::string folder = joined(localAppData, folderName);
+    std::string folder = joinPath(localAppData, folderName);
     if (Status made = platform_.makeFolder(folder); !made)
       return stop(exitFolderFailed, folderFailureLine(made.failure()));
 
     if (logOnTime_) {
-      if (Status opened = openLog(joined(folder, logName)); !opened)
+      if (Status opened = openLog(joinPath(folder, logName)); !opened)
         return stop(exitLogFailed, opened.failure().text);
     }
 
@@ -68,7 +58,7 @@ public:
     if (!ownPath)
       return stop(exitProgramFailed, programFailureLine(ownPath.failure()));
     Result<uint32_t> status =
-        platform_.runProgram(joined(folderOf(ownPath.value()), programName), folder,
+        platform_.runProgram(joinPath(directoryPart(ownPath.value()), programName), folder,
                              logOnTime_ ? ProgramOutput::log : ProgramOutput::launchersOwn);
     if (!status)
       return stop(exitProgramFailed, programFailureLine(status.failure()));

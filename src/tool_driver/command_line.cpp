@@ -1,6 +1,6 @@
 #include "tool_driver/command_line.h"
 
-#include "tool_driver/windows_path.h"
+#include "support/windows_path.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "support/system_message.h"
 #include "support/user_texts.h"
 #include "support/wide_win32.h"
+#include "support/windows_path.h"
 #include "tool_driver/startup_stop.h"
-#include "tool_driver/windows_path.h"
 
 namespace {
 

@@ -207,7 +207,7 @@ TEST(Launch, FolderIsJoinedToAnyFullLocalAppData) {
       {"\\\\fileserver\\profiles$\\j\xC3\xBCrgen\\AppData\\Local",
        "\\\\fileserver\\profiles$\\j\xC3\xBCrgen\\AppData\\Local\\eduroam5g"},
       {"D:\\", "D:\\eduroam5g"},
-      {"c:/Users/x/AppData/Local/", "c:/Users/x/AppData/Local/eduroam5g"},
+      {"c:/Users/x/AppData/Local/", "c:\\Users\\x\\AppData\\Local\\eduroam5g"},
   };
   for (const auto& c : cases) {
     FakePlatform platform;

@@ -1,4 +1,4 @@
-#include "tool_driver/windows_path.h"
+#include "support/windows_path.h"
 
 #include <vector>
 
