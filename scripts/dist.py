@@ -18,7 +18,7 @@ import sys
 import textwrap
 from pathlib import Path
 
-from reproducible_zip import PROGRAMS, release_info, write_zip
+from reproducible_zip import PROGRAMS, release_info, release_name, write_zip
 
 WIDTH = 76
 SECTION = "For Windows users"
@@ -195,7 +195,7 @@ def main():
     files.append(("SHA256SUMS.txt", sha256sums(files)))
 
     output.mkdir(parents=True, exist_ok=True)
-    archive = output / f"eduroam5g-{version}-windows-x64.zip"
+    archive = output / f"{release_name(version)}.zip"
     write_zip(archive, files, epoch)
     print(archive)
 

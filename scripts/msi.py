@@ -25,7 +25,7 @@ import time
 import uuid
 from pathlib import Path
 
-from reproducible_zip import PROGRAMS, release_info
+from reproducible_zip import PROGRAMS, release_info, release_name
 
 ROOT = Path(__file__).resolve().parent.parent
 PUBLISHER = "the eduroam5g authors"
@@ -135,7 +135,7 @@ def main():
         f"VALUES ('{UPGRADE_CODE}', '{version}', 513, 'WIX_UPGRADE_DETECTED')"]
 
     args.output.mkdir(parents=True, exist_ok=True)
-    package = args.output / f"eduroam5g-{version}-windows-x64.msi"
+    package = args.output / f"{release_name(version)}.msi"
     with tempfile.TemporaryDirectory() as folder:
         # wixl takes its files by relative names only, and dates the programs
         # in the package by their modification time.

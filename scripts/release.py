@@ -23,7 +23,7 @@ from pathlib import Path
 
 from dist import sha256sums
 from msi import properties
-from reproducible_zip import PROGRAMS, release_info
+from reproducible_zip import PROGRAMS, release_info, release_name
 
 SCRIPTS = Path(__file__).resolve().parent
 
@@ -43,7 +43,7 @@ def main():
     signing.add_argument("--signatures", type=Path, help="put these signatures on")
     args = parser.parse_args()
     version, _ = release_info(args.build)
-    name = f"eduroam5g-{version}-windows-x64"
+    name = release_name(version)
     stage = args.output.parent / "release"
     tests = args.output / f"{name}-tests.zip"
 

@@ -1,7 +1,7 @@
 """What the release archive, the installer package and the test bundle
-share: the programs a release ships, the version and the commit time of a
-Windows build, and a zip that two builds of one commit write byte for byte
-alike."""
+share: the programs a release ships, the name of its files, the version and
+the commit time of a Windows build, and a zip that two builds of one commit
+write byte for byte alike."""
 import sys
 import time
 import zipfile
@@ -9,6 +9,11 @@ import zipfile
 # Side by side in the archive and the install folder: the launcher runs the
 # program beside it.
 PROGRAMS = ("eduroam5g.exe", "eduroam5g-launcher.exe")
+
+
+def release_name(version):
+    """What every file of a release is named after."""
+    return f"eduroam5g-{version}-windows-x64"
 
 
 def release_info(build):
