@@ -17,21 +17,6 @@ constexpr std::string_view olderLogSuffix = ".1";
 // within about 1 MiB and the two files within about 2 MiB.
 constexpr uint64_t logLimit = 1 << 20;
 
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-bool isAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// A drive's root or a UNC share: never resolved against the working folder.
-bool isFullPath(std::string_view path) {
-  bool drive = path.size() >= 3 && isAsciiLetter(path[0]) && path[1] == ':' && isSeparator(path[2]);
-  bool unc = path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]);
-  return drive || unc;
-}
-
 // One run of the program, and the launcher's own failures on the way to it.
 // In the log-on run every line also goes to the log once it is open.
 class Run {

@@ -79,6 +79,14 @@ bool isUncOrDevice(std::string_view volume) {
 
 } // namespace
 
+bool isFullPath(std::string_view path) {
+  bool letter =
+      !path.empty() && ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+  bool drive = path.size() >= 3 && letter && path[1] == ':' && isSeparator(path[2]);
+  bool unc = path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]);
+  return drive || unc;
+}
+
 std::string cleanPath(std::string_view path) {
   size_t length = volumeLength(path);
   std::string volume = withBackslashes(path.substr(0, length));

@@ -12,6 +12,10 @@
 // gives "C:\".
 std::string directoryPart(std::string_view path);
 
+// Whether `path` begins at a drive's root ("C:\") or is a UNC or device path
+// ("\\server\share"): a path the working folder never changes.
+bool isFullPath(std::string_view path);
+
 // `directory` and `name` with one backslash between them, cleaned.
 std::string joinPath(std::string_view directory, std::string_view name);
 
