@@ -9,7 +9,8 @@
 #   with the startup scripts (each run twice: the second changes nothing and
 #   starts no msiexec), and its value read with reg query;
 # - the removal by ProductCode: nothing left; the same once more, and the
-#   startup script with nothing installed: 1605, nothing installed.
+#   startup script with nothing installed: 1605, nothing installed;
+# - install.cmd ADDLOCAL=ConnectAtLogOn: installed with the log-on entry.
 # Usage: it_guide_commands.sh PREFIX PACKAGE.msi TOOL WORK   (PREFIX: a Wine
 # prefix whose session is running, with no eduroam5g installed; TOOL: the
 # wifiinfoview.exe to deploy; WORK: a folder to make, for the content folders)
@@ -151,3 +152,12 @@ run startup-script-on
 expect_status "startup-script-on with nothing installed" 1605
 [ ! -e "$installed" ] || fail "startup-script-on with nothing installed installed $installed"
 echo "Removed by ProductCode; again, and the startup script then: 1605, nothing installed."
+
+# install.cmd hands on what follows it.
+call_script "$work/content" "install.cmd ADDLOCAL=ConnectAtLogOn"
+expect_status "install.cmd ADDLOCAL=ConnectAtLogOn" 0
+expect_entry "install.cmd ADDLOCAL=ConnectAtLogOn" on
+run uninstall
+expect_status uninstall 0
+[ ! -e "$installed" ] && [ ! -e "$log_on_entry" ] || fail "uninstall left $installed or the entry"
+echo "install.cmd ADDLOCAL=ConnectAtLogOn: installed with the log-on entry; removed."
