@@ -210,10 +210,9 @@ std::string record(const std::vector<std::wstring>& arguments) {
   out += "command-line " + escaped(GetCommandLineW()) + "\n";
   for (const std::wstring& argument : arguments)
     out += "argument " + escaped(argument) + "\n";
-  wchar_t* block = GetEnvironmentStringsW();
-  for (const wchar_t* entry = block; entry && *entry; entry += wcslen(entry) + 1)
+  EnvironmentStrings block(GetEnvironmentStringsW());
+  for (const wchar_t* entry = block.get(); entry && *entry; entry += wcslen(entry) + 1)
     out += "environment " + escaped(entry) + "\n";
-  FreeEnvironmentStringsW(block);
 
   UniqueHandle nullDevice(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr));
@@ -269,10 +268,8 @@ uint32_t connect() {
 
 std::vector<std::wstring> splitCommandLine() {
   int count = 0;
-  wchar_t** split = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::wstring> arguments(split, split + (split ? count : 0));
-  LocalFree(split);
-  return arguments;
+  LocalMemory<wchar_t**> split(CommandLineToArgvW(GetCommandLineW(), &count));
+  return std::vector<std::wstring>(split.get(), split.get() + (split.valid() ? count : 0));
 }
 
 bool is(const std::wstring& argument, const wchar_t* word) {

@@ -1,5 +1,6 @@
 #include "shortcut_launcher/last_run.h"
 #include "support/system_message.h"
+#include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 
 #include <windows.h>
@@ -8,22 +9,6 @@ namespace {
 
 constexpr wchar_t keyPath[] = L"Software\\eduroam5g";
 constexpr char keyName[] = "HKCU\\Software\\eduroam5g";
-
-class RegistryKey {
-public:
-  RegistryKey() = default;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  ~RegistryKey() {
-    if (key_)
-      RegCloseKey(key_);
-  }
-  HKEY* receive() { return &key_; }
-  HKEY get() const { return key_; }
-
-private:
-  HKEY key_ = nullptr;
-};
 
 Status setValue(HKEY key, const wchar_t* name, DWORD type, const void* data, size_t size) {
   LSTATUS code =

@@ -1,22 +1,14 @@
 // The tool's start as Windows does it, for WindowsSystem.
 #include "support/process_start.h"
+#include "support/unique_handle_win32.h"
 #include "tool_driver/system_interface.h"
 
-#include <memory>
 #include <windows.h>
-
-namespace {
-
-struct EnvironmentStringsDeleter {
-  void operator()(wchar_t* block) const { FreeEnvironmentStringsW(block); }
-};
-
-} // namespace
 
 std::vector<std::u16string> WindowsSystem::environmentEntries() {
   std::vector<std::u16string> entries;
-  std::unique_ptr<wchar_t, EnvironmentStringsDeleter> block(GetEnvironmentStringsW());
-  if (!block)
+  EnvironmentStrings block(GetEnvironmentStringsW());
+  if (!block.valid())
     return entries;
   for (const wchar_t* entry = block.get(); *entry; entry += entries.back().size() + 1)
     entries.emplace_back(entry, entry + wcslen(entry));
