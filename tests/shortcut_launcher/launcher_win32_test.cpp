@@ -247,7 +247,7 @@ TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
        [](Installation&) {},
        {L"LOCALAPPDATA="},
        4,
-       [](const Installation&) { return localAppDataUnsetLine(); },
+       [](const Installation&) { return std::string(localAppDataUnsetLine); },
        false},
       {"no folder above it",
        [](Installation& s) { fs::remove_all(s.localAppData()); },
@@ -346,7 +346,7 @@ TEST(Launch, UnknownCommandLineGivesTheUsageLine) {
   Installation installation;
   ProcessOutcome outcome = installation.run(L" /logon soon");
   EXPECT_EQ(outcome.exitCode, 3u);
-  EXPECT_EQ(outcome.standardError, usageLine() + "\n");
+  EXPECT_EQ(outcome.standardError, std::string(usageLine) + "\n");
   EXPECT_FALSE(fs::exists(installation.folder()));
 }
 
