@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::string_view toolFileName = "wifiinfoview.exe";
 
-// The whole path or directory, however long; the code of the failed call
-// when the system gave none.
+// The whole string, however long; when the call fails, `operation` and the
+// system's message for the code it left.
 template <typename Call>
 Result<std::string> askedString(SystemInterface& system, std::string_view operation, Call call) {
   std::optional<std::u16string> text = grownString(call);
