@@ -43,6 +43,7 @@
 // kinds null-device (the same device that opening "NUL" gives), console, file,
 // pipe, character-device, unknown; accesses read, write, read-write, none.
 
+#include "support/grown_string.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 
@@ -68,13 +69,14 @@ constexpr std::string_view builtInScan =
     "eduroam,02:00:00:00:00:03,WPA2-Enterprise,-55,78,149,5.745\n"
     "guest,02:00:00:00:00:04,Open,-40,95,44,5.220\n";
 
+// An empty value counts as unset.
 std::optional<std::wstring> setting(const wchar_t* name) {
-  DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0)
+  std::optional<std::u16string> value = grownString([&](std::span<char16_t> buffer) {
+    return GetEnvironmentVariableW(name, wideUnits(buffer), static_cast<DWORD>(buffer.size()));
+  });
+  if (!value)
     return std::nullopt;
-  std::wstring value(size, L'\0');
-  value.resize(GetEnvironmentVariableW(name, value.data(), size));
-  return value;
+  return std::wstring(value->begin(), value->end());
 }
 
 bool isOn(const wchar_t* name) {
@@ -208,10 +210,9 @@ std::string record(const std::vector<std::wstring>& arguments) {
   out += "command-line " + escaped(GetCommandLineW()) + "\n";
   for (const std::wstring& argument : arguments)
     out += "argument " + escaped(argument) + "\n";
-  wchar_t* block = GetEnvironmentStringsW();
-  for (const wchar_t* entry = block; entry && *entry; entry += wcslen(entry) + 1)
+  EnvironmentStrings block(GetEnvironmentStringsW());
+  for (const wchar_t* entry = block.get(); entry && *entry; entry += wcslen(entry) + 1)
     out += "environment " + escaped(entry) + "\n";
-  FreeEnvironmentStringsW(block);
 
   UniqueHandle nullDevice(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr));
@@ -267,10 +268,8 @@ uint32_t connect() {
 
 std::vector<std::wstring> splitCommandLine() {
   int count = 0;
-  wchar_t** split = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::wstring> arguments(split, split + (split ? count : 0));
-  LocalFree(split);
-  return arguments;
+  LocalMemory<wchar_t**> split(CommandLineToArgvW(GetCommandLineW(), &count));
+  return std::vector<std::wstring>(split.get(), split.get() + (split.valid() ? count : 0));
 }
 
 bool is(const std::wstring& argument, const wchar_t* word) {

@@ -24,8 +24,8 @@ int stageFailed(const Failure& failure) {
   return exitStageFailed;
 }
 
-int runSequence(const WifiInfoView& tool) {
-  if (Status exported = runWifiInfoViewExport(tool); !exported)
+int runSequence(SystemInterface& system, const WifiInfoView& tool) {
+  if (Status exported = runWifiInfoViewExport(system, tool); !exported)
     return stageFailed(exported.failure());
 
   Result<AccessPoint> bestAP = findBestEduroamAP();
@@ -33,7 +33,8 @@ int runSequence(const WifiInfoView& tool) {
     return stageFailed(bestAP.failure());
   printLine(bestAPLine(bestAP.value()));
 
-  if (Status connected = connectToAP(tool, bestAP.value().SSID, bestAP.value().BSSID); !connected)
+  if (Status connected = connectToAP(system, tool, bestAP.value().SSID, bestAP.value().BSSID);
+      !connected)
     return stageFailed(connected.failure());
 
   if (Status removed = removeFileOrEmptyDirectory(scanFileName); removed)
@@ -53,5 +54,5 @@ int main() {
     writeStandardError(tool.failure().text);
     return exitStartupStop;
   }
-  return runSequence(tool.value());
+  return runSequence(system, tool.value());
 }

@@ -36,11 +36,11 @@ Result<LaunchRequest> parseArguments(const std::vector<std::string>& arguments) 
   if (arguments.empty())
     return LaunchRequest{};
   if (arguments.size() > 2 || !isLogOnSwitch(arguments[0]))
-    return Failure{usageLine()};
+    return Failure{std::string(usageLine)};
   if (arguments.size() == 1)
     return LaunchRequest{true, defaultLogOnWaitSeconds};
   std::optional<unsigned> seconds = parseSeconds(arguments[1]);
   if (!seconds)
-    return Failure{usageLine()};
+    return Failure{std::string(usageLine)};
   return LaunchRequest{true, *seconds};
 }

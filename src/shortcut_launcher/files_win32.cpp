@@ -1,5 +1,7 @@
 #include "shortcut_launcher/files.h"
+#include "shortcut_launcher/launcher_texts.h"
 #include "support/system_message.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 
 Status makeFolder(const std::string& path) {
@@ -11,7 +13,7 @@ Status makeFolder(const std::string& path) {
   if (code == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return {};
-  return platformFailure("mkdir", path, code);
+  return platformFailure(mkdirOperation, path, code);
 }
 
 uint64_t fileSize(const std::string& path) {
@@ -24,7 +26,7 @@ uint64_t fileSize(const std::string& path) {
 Status replaceFile(const std::string& from, const std::string& to) {
   if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING))
     return {};
-  return platformFailure("rename", from + " " + to, GetLastError());
+  return platformFailure(renameOperation, from + " " + to, GetLastError());
 }
 
 Result<UniqueHandle> openForAppend(const std::string& path) {
@@ -33,6 +35,6 @@ Result<UniqueHandle> openForAppend(const std::string& path) {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
-    return platformFailure("open", path, GetLastError());
+    return platformFailure(openOperation, path, GetLastError());
   return UniqueHandle(file);
 }

@@ -1,5 +1,8 @@
 #include "shortcut_launcher/last_run.h"
+#include "shortcut_launcher/launcher_texts.h"
 #include "support/system_message.h"
+#include "support/unique_handle_win32.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 
 #include <windows.h>
@@ -9,27 +12,11 @@ namespace {
 constexpr wchar_t keyPath[] = L"Software\\eduroam5g";
 constexpr char keyName[] = "HKCU\\Software\\eduroam5g";
 
-class RegistryKey {
-public:
-  RegistryKey() = default;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  ~RegistryKey() {
-    if (key_)
-      RegCloseKey(key_);
-  }
-  HKEY* receive() { return &key_; }
-  HKEY get() const { return key_; }
-
-private:
-  HKEY key_ = nullptr;
-};
-
 Status setValue(HKEY key, const wchar_t* name, DWORD type, const void* data, size_t size) {
   LSTATUS code =
       RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
   if (code != ERROR_SUCCESS)
-    return platformFailure("set", std::string(keyName) + "\\" + narrow(name),
+    return platformFailure(setOperation, std::string(keyName) + "\\" + narrow(name),
                            static_cast<uint32_t>(code));
   return {};
 }
@@ -41,7 +28,7 @@ Status recordLastRun(const std::string& time, uint32_t status) {
   LSTATUS code = RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                  KEY_SET_VALUE, nullptr, key.receive(), nullptr);
   if (code != ERROR_SUCCESS)
-    return platformFailure("open", keyName, static_cast<uint32_t>(code));
+    return platformFailure(openOperation, keyName, static_cast<uint32_t>(code));
   std::wstring text = widen(time);
   if (Status set = setValue(key.get(), L"LastRun", REG_SZ, text.c_str(),
                             (text.size() + 1) * sizeof(wchar_t));

@@ -27,7 +27,7 @@ public:
   uint32_t operator()() {
     std::string localAppData = platform_.environmentVariable("LOCALAPPDATA");
     if (localAppData.empty())
-      return stop(exitNoLocalAppData, localAppDataUnsetLine());
+      return stop(exitNoLocalAppData, std::string(localAppDataUnsetLine));
     if (!isFullPath(localAppData))
       return stop(exitNoLocalAppData, localAppDataNotFullLine(localAppData));
     std::string folder = joinPath(localAppData, folderName);
@@ -112,6 +112,6 @@ uint32_t launch(const std::vector<std::string>& arguments, LauncherPlatform& pla
     status = Run(platform, std::nullopt)();
   else
     platform.writeErrorLine(request.failure().text);
-  platform.waitForKeyWhenAlone(keyPrompt());
+  platform.waitForKeyWhenAlone(keyPrompt);
   return status;
 }

@@ -7,7 +7,9 @@
 #include "support/console.h"
 #include "support/console_win32.h"
 #include "support/environment_variable.h"
+#include "support/grown_string.h"
 #include "support/system_message.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 
 #include <windows.h>
@@ -17,14 +19,17 @@ namespace {
 class WindowsPlatform final : public LauncherPlatform {
 public:
   Result<std::string> ownPath() override {
-    for (DWORD size = MAX_PATH;; size *= 2) {
-      std::wstring buffer(size, L'\0');
-      DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
+    DWORD code = 0;
+    std::optional<std::u16string> path = grownString([&](std::span<char16_t> buffer) {
+      DWORD length =
+          GetModuleFileNameW(nullptr, wideUnits(buffer), static_cast<DWORD>(buffer.size()));
       if (length == 0)
-        return platformFailure("GetModuleFileNameW", GetLastError());
-      if (length < size)
-        return narrow(std::wstring_view(buffer.data(), length));
-    }
+        code = GetLastError();
+      return length;
+    });
+    if (!path)
+      return platformFailure(programPathOperation, code);
+    return utf16ToUtf8(*path);
   }
 
   std::string environmentVariable(const std::string& name) override {

@@ -14,35 +14,27 @@ namespace {
 // outlive the list: the list points into it.
 class InheritedHandles {
 public:
-  InheritedHandles() = default;
-  InheritedHandles(const InheritedHandles&) = delete;
-  InheritedHandles& operator=(const InheritedHandles&) = delete;
-  ~InheritedHandles() {
-    if (initialized_)
-      DeleteProcThreadAttributeList(list());
-  }
-
   // ERROR_SUCCESS, or the code of the call that failed.
   DWORD initialize(std::vector<HANDLE>& handles) {
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     buffer_ = std::make_unique<std::byte[]>(size);
-    if (!InitializeProcThreadAttributeList(list(), 1, 0, &size))
+    auto memory = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.get());
+    if (!InitializeProcThreadAttributeList(memory, 1, 0, &size))
       return GetLastError();
-    initialized_ = true;
+    list_.reset(memory);
     if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles.data(),
                                    handles.size() * sizeof(HANDLE), nullptr, nullptr))
       return GetLastError();
     return ERROR_SUCCESS;
   }
 
-  LPPROC_THREAD_ATTRIBUTE_LIST list() {
-    return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.get());
-  }
+  LPPROC_THREAD_ATTRIBUTE_LIST list() const { return list_.get(); }
 
 private:
+  // Declared after its memory, the list is deleted first.
   std::unique_ptr<std::byte[]> buffer_;
-  bool initialized_ = false;
+  AttributeList list_;
 };
 
 Result<UniqueHandle> startProcess(const ProcessStart& start) {

@@ -1,15 +1,18 @@
-// Failure texts for Windows error codes.
+// Failure texts for Windows error codes: the system's text looked up, the
+// rule of platform_failure.h applied.
 #pragma once
 
-#include "support/result.h"
+#include "support/platform_failure.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The system's text for `code`, in US English when the system has it, without
-// the line end; "winapi error #N" when it has none, "invalid argument" for 0
-// (a call that failed without saying why).
+// The system's own text for `code`, in US English when the system has it,
+// as it comes (line end included); "" when it has none.
+std::string systemErrorText(uint32_t code);
+
+// systemMessage of platform_failure.h with the system's text.
 std::string systemMessage(uint32_t code);
 
 // "operation: message", as in "GetProcessTimes: Access denied."

@@ -1,5 +1,4 @@
 #include "support/system_message.h"
-#include "support/user_texts.h"
 #include "support/wide_win32.h"
 
 #include <windows.h>
@@ -22,21 +21,21 @@ bool formatSystemMessage(uint32_t code, DWORD language, std::wstring& text) {
 
 } // namespace
 
-std::string systemMessage(uint32_t code) {
-  if (code == 0)
-    return std::string(invalidArgument);
+std::string systemErrorText(uint32_t code) {
   std::wstring text;
   if (!formatSystemMessage(code, englishUnitedStates, text) && !formatSystemMessage(code, 0, text))
-    return std::string(unknownErrorPrefix) + std::to_string(code);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n'))
-    text.pop_back();
+    return {};
   return narrow(text);
 }
 
+std::string systemMessage(uint32_t code) {
+  return systemMessage(code, systemErrorText(code));
+}
+
 Failure platformFailure(std::string_view operation, uint32_t code) {
-  return Failure{std::string(operation) + ": " + systemMessage(code)};
+  return platformFailure(operation, code, systemErrorText(code));
 }
 
 Failure platformFailure(std::string_view operation, std::string_view name, uint32_t code) {
-  return Failure{std::string(operation) + " " + std::string(name) + ": " + systemMessage(code)};
+  return platformFailure(operation, name, code, systemErrorText(code));
 }

@@ -1,35 +1,89 @@
-// A Windows handle that closes itself.
+// Windows handles that close themselves: one template, and for each kind of
+// handle a traits type saying what it is, which values hold nothing, and how
+// it is closed.
 #pragma once
 
 #include <utility>
 #include <windows.h>
 
-class UniqueHandle {
+template <typename Traits> class ScopedHandle {
 public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+  using Handle = typename Traits::Handle;
+
+  ScopedHandle() = default;
+  explicit ScopedHandle(Handle handle) : handle_(handle) {}
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  ScopedHandle(ScopedHandle&& other) noexcept : handle_(other.release()) {}
+  ScopedHandle& operator=(ScopedHandle&& other) noexcept {
     reset(other.release());
     return *this;
   }
-  ~UniqueHandle() { reset(); }
+  ~ScopedHandle() { reset(); }
 
-  // CreateFileW fails with INVALID_HANDLE_VALUE, most other calls with NULL.
-  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
+  bool valid() const { return Traits::valid(handle_); }
+  Handle get() const { return handle_; }
 
-  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+  // For calls that hand a handle out through a pointer.
+  Handle* receive() {
+    reset();
+    return &handle_;
+  }
+
+  Handle release() { return std::exchange(handle_, Traits::none()); }
 
   // A failure to close is of no use to anyone here and is ignored.
-  void reset(HANDLE handle = INVALID_HANDLE_VALUE) {
+  void reset(Handle handle = Traits::none()) {
     if (valid())
-      CloseHandle(handle_);
+      Traits::close(handle_);
     handle_ = handle;
   }
 
 private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  Handle handle_ = Traits::none();
 };
+
+// Kernel objects: files, processes, threads, events.
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static Handle none() { return INVALID_HANDLE_VALUE; }
+  // CreateFileW fails with INVALID_HANDLE_VALUE, most other calls with NULL.
+  static bool valid(Handle handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+  static void close(Handle handle) { CloseHandle(handle); }
+};
+using UniqueHandle = ScopedHandle<KernelHandleTraits>;
+
+// Handles of which NULL holds nothing, closed by `Close`.
+template <typename H, auto Close> struct NullMeansNoneTraits {
+  using Handle = H;
+  static Handle none() { return nullptr; }
+  static bool valid(Handle handle) { return handle != nullptr; }
+  static void close(Handle handle) { Close(handle); }
+};
+
+using RegistryKey = ScopedHandle<NullMeansNoneTraits<HKEY, RegCloseKey>>;
+
+// The block GetEnvironmentStringsW gives.
+using EnvironmentStrings = ScopedHandle<NullMeansNoneTraits<wchar_t*, FreeEnvironmentStringsW>>;
+
+// An attribute list that InitializeProcThreadAttributeList has set up in
+// memory of the caller's, which must outlive it.
+using AttributeList =
+    ScopedHandle<NullMeansNoneTraits<LPPROC_THREAD_ATTRIBUTE_LIST, DeleteProcThreadAttributeList>>;
+
+// Memory the system allocated for the caller with LocalAlloc, such as
+// CommandLineToArgvW's array or FormatMessageW's text.
+template <typename Pointer>
+using LocalMemory = ScopedHandle<NullMeansNoneTraits<Pointer, LocalFree>>;
+
+// A module loaded with LoadLibraryExW.
+using LoadedModule = ScopedHandle<NullMeansNoneTraits<HMODULE, FreeLibrary>>;
+
+// A search begun by FindFirstFileW.
+struct FindHandleTraits {
+  using Handle = HANDLE;
+  static Handle none() { return INVALID_HANDLE_VALUE; }
+  static bool valid(Handle search) { return search != INVALID_HANDLE_VALUE; }
+  static void close(Handle search) { FindClose(search); }
+};
+using FindHandle = ScopedHandle<FindHandleTraits>;

@@ -1,5 +1,12 @@
 // Every line, and every prefix of a line, that the user sees.
 //
+// The rule for texts, in both programs: every text a person or a script
+// reads (lines, prefixes, the operation words of failures) is a named
+// constant, or a small function that only puts values into a fixed text, in
+// one header per program: this one for the program and what both programs
+// share, src/shortcut_launcher/launcher_texts.h for the launcher's own. No
+// other file spells such a text.
+//
 // These texts are the program's interface: people read them, log filters and
 // scripts match them, and the README quotes them. They must not change, not
 // by a letter, a space or a colon. Every room builds its lines from here and

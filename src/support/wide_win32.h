@@ -3,6 +3,7 @@
 
 #include "support/utf.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,4 +14,9 @@ inline std::wstring widen(std::string_view text) {
 
 inline std::string narrow(std::wstring_view text) {
   return utf16ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
+// The same UTF-16 units, as the Windows calls take them.
+inline wchar_t* wideUnits(std::span<char16_t> buffer) {
+  return reinterpret_cast<wchar_t*>(buffer.data());
 }

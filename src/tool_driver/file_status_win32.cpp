@@ -79,10 +79,9 @@ Result<FileStatus> fileStatus(std::string_view path) {
   } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
     // Files the system holds open, such as pagefile.sys, answer only here.
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(wide.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    FindHandle search(FindFirstFileW(wide.c_str(), &found));
+    if (!search.valid())
       return platformFailure(findOperation, path, GetLastError());
-    FindClose(search);
     if (!isReparsePoint(found.dwFileAttributes))
       return statusFrom(found.dwFileAttributes);
   }

@@ -1,47 +1,38 @@
 #include "tool_driver/locate.h"
 
-#include "support/system_message.h"
+#include "support/grown_string.h"
+#include "support/platform_failure.h"
 #include "support/user_texts.h"
-#include "support/wide_win32.h"
+#include "support/utf.h"
 #include "support/windows_path.h"
 #include "tool_driver/startup_stop.h"
+
+#include <optional>
 
 namespace {
 
 constexpr std::string_view toolFileName = "wifiinfoview.exe";
 
-// The first size tried, the system's classic path limit (MAX_PATH).
-constexpr uint32_t firstBufferSize = 260;
-
-// The whole path, however long: the buffer grows until the call no longer
-// fills it.
-Result<std::string> programPath(SystemInterface& system) {
-  for (uint32_t size = firstBufferSize;; size *= 2) {
-    std::wstring buffer(size, L'\0');
-    uint32_t length = system.programFileName(buffer);
-    if (length == 0)
-      return platformFailure(programPathOperation, system.lastError());
-    if (length < size) {
-      buffer.resize(length);
-      return narrow(buffer);
-    }
+// The whole string, however long; when the call fails, `operation` and the
+// system's message for the code it left.
+template <typename Call>
+Result<std::string> askedString(SystemInterface& system, std::string_view operation, Call call) {
+  std::optional<std::u16string> text = grownString(call);
+  if (!text) {
+    uint32_t code = system.lastError();
+    return platformFailure(operation, code, system.errorText(code));
   }
+  return utf16ToUtf8(*text);
 }
 
-// The call asks for a bigger buffer by giving the size it needs; the
-// directory may change between two calls, so ask until it fits.
+Result<std::string> programPath(SystemInterface& system) {
+  return askedString(system, programPathOperation,
+                     [&](std::span<char16_t> buffer) { return system.programFileName(buffer); });
+}
+
 Result<std::string> workingDirectory(SystemInterface& system) {
-  for (uint32_t size = firstBufferSize;;) {
-    std::wstring buffer(size, L'\0');
-    uint32_t length = system.currentDirectory(buffer);
-    if (length == 0)
-      return platformFailure(workingDirectoryOperation, system.lastError());
-    if (length < size) {
-      buffer.resize(length);
-      return narrow(buffer);
-    }
-    size = length + 1;
-  }
+  return askedString(system, workingDirectoryOperation,
+                     [&](std::span<char16_t> buffer) { return system.currentDirectory(buffer); });
 }
 
 } // namespace

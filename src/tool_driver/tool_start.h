@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/result.h"
+#include "tool_driver/system_interface.h"
 
 #include <string>
 #include <vector>
@@ -11,4 +12,5 @@
 // program's environment, and waits until it has ended. Succeeds when it ends
 // with exit code 0; otherwise the failure describes what happened, as in
 // "exit status 1" or "fork/exec C:\Tools\wifiinfoview.exe: <system message>".
-Status runTool(const std::string& path, const std::vector<std::string>& arguments);
+Status runTool(SystemInterface& system, const std::string& path,
+               const std::vector<std::string>& arguments);

@@ -1,18 +1,25 @@
 // Reads the icon, the manifest, the version resource and the link time stamp
 // back from the built eduroam5g.exe.
+#include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 #include <windows.h>
 
 namespace {
+
+using Icon = ScopedHandle<NullMeansNoneTraits<HICON, DestroyIcon>>;
+using Bitmap = ScopedHandle<NullMeansNoneTraits<HBITMAP, DeleteObject>>;
+
+void releaseScreen(HDC screen) {
+  ReleaseDC(nullptr, screen);
+}
+using Screen = ScopedHandle<NullMeansNoneTraits<HDC, releaseScreen>>;
 
 #pragma pack(push, 2)
 // An icon group as the resource compiler stores it: a count, then the entries.
@@ -31,35 +38,23 @@ std::filesystem::path programPath() {
 class ProgramResources : public testing::Test {
 protected:
   void SetUp() override {
-    module_ = LoadLibraryExW(programPath().c_str(), nullptr,
-                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    ASSERT_NE(module_, nullptr) << "cannot load " << programPath().string();
+    module_.reset(LoadLibraryExW(programPath().c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    ASSERT_TRUE(module_.valid()) << "cannot load " << programPath().string();
   }
-  void TearDown() override {
-    if (module_)
-      FreeLibrary(module_);
-  }
+  void TearDown() override { module_.reset(); }
 
   // The bytes of one resource, empty when there is none.
   std::string resource(const wchar_t* type, const wchar_t* name) const {
-    HRSRC found = FindResourceW(module_, name, type);
+    HRSRC found = FindResourceW(module_.get(), name, type);
     if (!found)
       return {};
-    const void* data = LockResource(LoadResource(module_, found));
-    return std::string(static_cast<const char*>(data), SizeofResource(module_, found));
+    const void* data = LockResource(LoadResource(module_.get(), found));
+    return std::string(static_cast<const char*>(data), SizeofResource(module_.get(), found));
   }
 
-  HMODULE module_ = nullptr;
+  LoadedModule module_;
 };
-
-struct IconDeleter {
-  void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-struct BitmapDeleter {
-  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
-using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
 
 // One icon image loaded as Windows loads it (bitmap or PNG alike), at its own
 // size: its BGRA pixels, top row first, and its side; empty when it does not load.
@@ -70,15 +65,16 @@ struct LoadedImage {
 };
 
 LoadedImage load(std::string image) {
-  UniqueIcon icon(CreateIconFromResourceEx(reinterpret_cast<BYTE*>(image.data()),
-                                           static_cast<DWORD>(image.size()), TRUE, 0x00030000, 0, 0,
-                                           LR_DEFAULTCOLOR));
+  Icon icon(CreateIconFromResourceEx(reinterpret_cast<BYTE*>(image.data()),
+                                     static_cast<DWORD>(image.size()), TRUE, 0x00030000, 0, 0,
+                                     LR_DEFAULTCOLOR));
   ICONINFO info;
-  if (!icon || !GetIconInfo(icon.get(), &info))
+  if (!icon.valid() || !GetIconInfo(icon.get(), &info))
     return {};
-  UniqueBitmap colour(info.hbmColor), mask(info.hbmMask);
+  Bitmap colour(info.hbmColor), mask(info.hbmMask);
   BITMAP shape;
-  if (!colour || !GetObjectW(colour.get(), sizeof shape, &shape) || shape.bmWidth != shape.bmHeight)
+  if (!colour.valid() || !GetObjectW(colour.get(), sizeof shape, &shape) ||
+      shape.bmWidth != shape.bmHeight)
     return {};
   LoadedImage loaded{shape.bmWidth, std::vector<uint32_t>(shape.bmWidth * shape.bmWidth)};
   BITMAPINFO request{};
@@ -88,10 +84,9 @@ LoadedImage load(std::string image) {
   request.bmiHeader.biPlanes = 1;
   request.bmiHeader.biBitCount = 32;
   request.bmiHeader.biCompression = BI_RGB;
-  HDC screen = GetDC(nullptr);
-  int rows = GetDIBits(screen, colour.get(), 0, loaded.side, loaded.pixels.data(), &request,
+  Screen screen(GetDC(nullptr));
+  int rows = GetDIBits(screen.get(), colour.get(), 0, loaded.side, loaded.pixels.data(), &request,
                        DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
   return rows == loaded.side ? loaded : LoadedImage{};
 }
 

@@ -49,7 +49,7 @@ TEST(ParseArguments, AnythingElseGivesTheUsageLine) {
   for (const Arguments& arguments : cases) {
     Result<LaunchRequest> request = parseArguments(arguments);
     ASSERT_FALSE(request.ok()) << testing::PrintToString(arguments);
-    EXPECT_EQ(request.failure().text, usageLine());
+    EXPECT_EQ(request.failure().text, usageLine);
   }
 }
 

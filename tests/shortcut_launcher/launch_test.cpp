@@ -14,7 +14,7 @@ const std::string localAppData = "C:\\Users\\J\xC3\xBCrgen 100%!^\\AppData\\Loca
 const std::string folder = localAppData + "\\eduroam5g";
 const std::string log = folder + "\\eduroam5g.log";
 const std::string time = "2026-12-15T14:10:03+01:00";
-const std::string prompt = "wait-for-key " + keyPrompt();
+const std::string prompt = "wait-for-key " + std::string(keyPrompt);
 
 // Answers as told, and writes down every call that acts, in order.
 class FakePlatform : public LauncherPlatform {
@@ -158,7 +158,7 @@ TEST(Launch, OwnFailuresGiveOneLineAndTheirStatus) {
     bool logOnOnly = false;
   } cases[] = {
       {"LOCALAPPDATA unset", [](FakePlatform& p) { p.localAppDataValue = ""; }, exitNoLocalAppData,
-       localAppDataUnsetLine()},
+       std::string(localAppDataUnsetLine)},
       {"LOCALAPPDATA relative", [](FakePlatform& p) { p.localAppDataValue = "AppData\\Local"; },
        exitNoLocalAppData, localAppDataNotFullLine("AppData\\Local")},
       {"LOCALAPPDATA on a drive but relative", [](FakePlatform& p) { p.localAppDataValue = "C:x"; },
@@ -167,8 +167,8 @@ TEST(Launch, OwnFailuresGiveOneLineAndTheirStatus) {
        exitFolderFailed, folderFailureLine(Failure{"mkdir X: Access is denied."})},
       {"log", [](FakePlatform& p) { p.openFailure = Failure{"open L: Access is denied."}; },
        exitLogFailed, logFailureLine(Failure{"open L: Access is denied."}), true},
-      {"own path", [](FakePlatform& p) { p.ownPathAnswer = Failure{"GetModuleFileNameW: No."}; },
-       exitProgramFailed, programFailureLine(Failure{"GetModuleFileNameW: No."})},
+      {"own path", [](FakePlatform& p) { p.ownPathAnswer = Failure{"GetModuleFileName: No."}; },
+       exitProgramFailed, programFailureLine(Failure{"GetModuleFileName: No."})},
       {"program", [](FakePlatform& p) { p.runAnswer = Failure{"fork/exec P: File not found."}; },
        exitProgramFailed, programFailureLine(Failure{"fork/exec P: File not found."})},
   };
@@ -222,7 +222,7 @@ TEST(Launch, FolderIsJoinedToAnyFullLocalAppData) {
 TEST(Launch, UnknownCommandLineGivesTheUsageLineAndRunsNothing) {
   FakePlatform platform;
   EXPECT_EQ(launch({"/logon", "soon"}, platform), exitUsage);
-  EXPECT_EQ(platform.transcript, (Transcript{"error " + usageLine(), prompt}));
+  EXPECT_EQ(platform.transcript, (Transcript{"error " + std::string(usageLine), prompt}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // tool, with LOCALAPPDATA in a scratch profile, started from a folder (also
 // first on PATH) that holds a decoy eduroam5g.exe.
 #include "shortcut_launcher/launcher_texts.h"
+#include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
@@ -246,7 +247,7 @@ TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
        [](Installation&) {},
        {L"LOCALAPPDATA="},
        4,
-       [](const Installation&) { return localAppDataUnsetLine(); },
+       [](const Installation&) { return std::string(localAppDataUnsetLine); },
        false},
       {"no folder above it",
        [](Installation& s) { fs::remove_all(s.localAppData()); },
@@ -311,12 +312,12 @@ TEST(Launch, ProgramIsStartedByItsPathWithOnlyTheStreamsMeantForIt) {
     Installation installation;
     fs::copy_file(standInToolPath(), installation.program(), fs::copy_options::overwrite_existing);
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE event = CreateEventW(&inheritable, TRUE, FALSE, L"eduroam5g-launcher-test-event");
-    ASSERT_NE(event, nullptr);
+    UniqueHandle event(CreateEventW(&inheritable, TRUE, FALSE, L"eduroam5g-launcher-test-event"));
+    ASSERT_TRUE(event.valid());
     ProcessOutcome outcome =
         installation.run(c.arguments, {L"STANDIN_CHECK_HANDLE=" +
-                                       std::to_wstring(reinterpret_cast<uintptr_t>(event))});
-    CloseHandle(event);
+                                       std::to_wstring(reinterpret_cast<uintptr_t>(event.get()))});
+    event.reset();
     std::vector<StandInRecord> records = installation.toolRecords();
     ASSERT_EQ(records.size(), 1u) << narrow(c.arguments);
     EXPECT_EQ(records[0].commandLine, narrow(L"\"" + installation.program().wstring() + L"\""));
@@ -345,17 +346,17 @@ TEST(Launch, UnknownCommandLineGivesTheUsageLine) {
   Installation installation;
   ProcessOutcome outcome = installation.run(L" /logon soon");
   EXPECT_EQ(outcome.exitCode, 3u);
-  EXPECT_EQ(outcome.standardError, usageLine() + "\n");
+  EXPECT_EQ(outcome.standardError, std::string(usageLine) + "\n");
   EXPECT_FALSE(fs::exists(installation.folder()));
 }
 
 // The program's icon and version, under the launcher's own names.
 TEST(LauncherResources, CarryTheIconAndTheVersionUnderItsOwnNames) {
   std::wstring path = (buildDirectory() / L"eduroam5g-launcher.exe").wstring();
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(module, nullptr);
-  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
-  FreeLibrary(module);
+  LoadedModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(module.valid());
+  EXPECT_NE(FindResourceW(module.get(), MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+  module.reset();
 
   auto text = [&](const wchar_t* name) { return versionText(path, name); };
   EXPECT_EQ(text(L"OriginalFilename"), "eduroam5g-launcher.exe");

@@ -140,13 +140,12 @@ std::wstring environmentWith(const std::vector<std::wstring>& changes) {
       c = static_cast<wchar_t>(towupper(c));
     return name;
   };
-  wchar_t* block = GetEnvironmentStringsW();
-  for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) {
+  EnvironmentStrings block(GetEnvironmentStringsW());
+  for (const wchar_t* entry = block.get(); *entry; entry += wcslen(entry) + 1) {
     std::wstring text(entry);
     if (text.front() != L'=') // the per-drive directories, not variables
       entries[key(text.substr(0, text.find(L'=', 1)))] = text;
   }
-  FreeEnvironmentStringsW(block);
   for (const std::wstring& change : changes) {
     size_t equals = change.find(L'=', 1);
     std::wstring name = key(change.substr(0, equals));
@@ -166,14 +165,13 @@ std::wstring environmentWith(const std::vector<std::wstring>& changes) {
 
 std::string systemText(DWORD code) {
   for (DWORD language : {DWORD(0x0409), DWORD(0)}) {
-    wchar_t* text = nullptr;
+    LocalMemory<wchar_t*> text;
     DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        nullptr, code, language, reinterpret_cast<wchar_t*>(text.receive()), 0, nullptr);
     if (length == 0)
       continue;
-    std::wstring message(text, length);
-    LocalFree(text);
+    std::wstring message(text.get(), length);
     while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n'))
       message.pop_back();
     return narrow(message);

@@ -1,4 +1,5 @@
 #include "argument_cases.h"
+#include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 #include "tool_driver/command_line.h"
 
@@ -15,10 +16,8 @@ namespace {
 // The system's own splitting of `line`.
 std::vector<std::wstring> split(const std::string& line) {
   int count = 0;
-  wchar_t** parts = CommandLineToArgvW(widen(line).c_str(), &count);
-  std::vector<std::wstring> out(parts, parts + (parts ? count : 0));
-  LocalFree(parts);
-  return out;
+  LocalMemory<wchar_t**> parts(CommandLineToArgvW(widen(line).c_str(), &count));
+  return std::vector<std::wstring>(parts.get(), parts.get() + (parts.valid() ? count : 0));
 }
 
 const std::string program = R"(C:\My Tools\wifiinfoview.exe)";

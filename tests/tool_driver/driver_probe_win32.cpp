@@ -53,9 +53,9 @@ int wmain(int argc, wchar_t** argv) {
     if (word == L"check-handle") {
       offerInheritableHandle();
     } else if (word == L"export") {
-      report(runWifiInfoViewExport(tool.value()));
+      report(runWifiInfoViewExport(system, tool.value()));
     } else if (word == L"connect" && i + 2 < argc) {
-      report(connectToAP(tool.value(), fromHex(argv[i + 1]), fromHex(argv[i + 2])));
+      report(connectToAP(system, tool.value(), fromHex(argv[i + 1]), fromHex(argv[i + 2])));
       i += 2;
     } else {
       printLine("unknown word: " + narrow(word));
