@@ -8,10 +8,8 @@
 #include <string_view>
 
 Result<AccessPoint> chooseAccessPoint(ByteSource& scan) {
-  constexpr size_t nameField = 0, hardwareAddressField = 1, signalField = 3, frequencyField = 6;
-  constexpr size_t fieldsRead = 7;
   RecordReader reader(scan, fieldsRead);
-  int64_t bestRSSI = -100;
+  int64_t bestRSSI = signalFloor;
   std::optional<AccessPoint> bestAP;
   for (bool header = true;; header = false) {
     Result<bool> read = reader.next();
@@ -32,8 +30,7 @@ Result<AccessPoint> chooseAccessPoint(ByteSource& scan) {
     if (!rssi || *rssi <= bestRSSI)
       continue;
     std::optional<double> freq = parseFrequency(fields[frequencyField]);
-    // Written so that NaN passes: it is not less than 5.
-    if (!freq || *freq < 5.0)
+    if (!freq || !isFiveGHz(*freq))
       continue;
     // Copied out: the fields last only until the next record.
     bestAP = AccessPoint{std::string(fields[nameField]), std::string(fields[hardwareAddressField]),

@@ -1,9 +1,23 @@
 // The tests that a scan row's fields must pass to be chosen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+// Where a row holds what is read of it; a row of fewer fields is passed over.
+inline constexpr size_t nameField = 0, hardwareAddressField = 1, signalField = 3,
+                        frequencyField = 6;
+inline constexpr size_t fieldsRead = 7;
+
+// A signal must be stronger than this, in dBm.
+inline constexpr int64_t signalFloor = -100;
+
+// At 5 GHz or above. Written so that NaN passes: it is not less than 5.
+inline bool isFiveGHz(double frequency) {
+  return !(frequency < 5.0);
+}
 
 // Field 0: exactly "eduroam" once the ASCII capitals A to Z are made small.
 // Nothing is trimmed and no other byte is folded.

@@ -1,4 +1,5 @@
 #include "scan_evaluation/record_reader.h"
+#include "scan_evaluation/scan_diagnosis.h"
 #include "scan_evaluation/scan_evaluation.h"
 #include "support/scan_file_name.h"
 #include "support/unique_handle_win32.h"
@@ -123,6 +124,22 @@ TEST_F(ScanFileTest, SharedWithWritersButNotWithDeleters) {
   ASSERT_FALSE(chosen.ok());
   EXPECT_EQ(chosen.failure().text,
             "error opening CSV: open wifi_networks.csv: " + systemText(ERROR_SHARING_VIOLATION));
+}
+
+// The launcher reads the scan the program kept, by its full path and with the
+// program's own reading of it.
+TEST_F(ScanFileTest, DiagnosisReadsAFileByItsPath) {
+  std::string path = narrow((folder_ / scanFile).c_str());
+  Result<ScanDiagnosis> missing = diagnoseScanFile(path);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.failure().text, "open " + path + ": " + systemText(ERROR_FILE_NOT_FOUND));
+
+  writeScan(scanOf(0) + "eduroam,AA,x,-40,x,x,2.412,x\r\n");
+  Result<ScanDiagnosis> below = diagnoseScanFile(path);
+  ASSERT_TRUE(below.ok()) << below.failure().text;
+  EXPECT_EQ(below.value().kind, ScanCase::eduroamBelow5GHz);
+  EXPECT_EQ(below.value().RSSI, -40);
+  EXPECT_TRUE(DeleteFileW(scanFile.c_str())) << "still open: " << GetLastError();
 }
 
 } // namespace
