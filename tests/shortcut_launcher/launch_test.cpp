@@ -23,7 +23,7 @@ const std::string previousScan = folder + "\\wifi_networks.previous.csv";
 const std::string time = "2026-12-15T14:10:03+01:00";
 const std::string prompt = "wait-for-key " + keyPrompt();
 constexpr int64_t start = 1'800'000'000;
-// How long each run of the program takes on the fake clock.
+// How long each run of the program takes on the fake clock, unless told.
 constexpr int64_t programSeconds = 3;
 
 enum class LockAnswer { free, held, fails };
@@ -51,6 +51,7 @@ public:
   std::optional<int64_t> eduroamFrom;
   std::optional<int64_t> lastEnd;
   int64_t clock = start;
+  int64_t runSeconds = programSeconds;
   std::vector<int64_t> runTimes;
   Transcript transcript;
 
@@ -94,9 +95,9 @@ public:
     transcript.push_back("run " + path + " in " + workingFolder +
                          (output == ProgramOutput::log ? " into the log" : " in the window"));
     runTimes.push_back(clock - start);
-    clock += programSeconds;
+    clock += runSeconds;
     if (eduroamFrom) {
-      bool inRange = clock - programSeconds >= start + *eduroamFrom;
+      bool inRange = clock - runSeconds >= start + *eduroamFrom;
       scanAnswer = showing(ScanCase::noEduroam);
       runAnswer = uint32_t{inRange ? 0u : 1u};
     }
@@ -251,39 +252,44 @@ TEST(Launch, LinesOfTheScanCarryItsNumbersAsTheProgramWritesThem) {
   EXPECT_NE(programFailedLine(0xC0000005).find("exit status 0xc0000005"), std::string::npos);
 }
 
-// Eduroam comes in range T seconds after the first attempt; each attempt
-// takes 3 s, and the next begins 5 s after one ends, while it can begin
-// within 60 s of the first.
+// Eduroam comes in range T seconds after the first attempt; the next
+// attempt begins 5 s after one ends, while it can begin within 60 s of the
+// first.
 TEST(BackgroundRun, TriesAgainWhileNoEduroamIsSeenUpToTheBound) {
   const struct {
-    int64_t eduroamFrom;
+    int64_t eduroamFrom, runSeconds;
     std::vector<int64_t> attempts;
     uint32_t status;
   } cases[] = {
-      {0, {0}, 0},
-      {5, {0, 8}, 0},
-      {20, {0, 8, 16, 24}, 0},
-      {45, {0, 8, 16, 24, 32, 40, 48}, 0},
-      {56, {0, 8, 16, 24, 32, 40, 48, 56}, 0},
-      {57, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
-      {75, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
+      {0, 3, {0}, 0},
+      {5, 3, {0, 8}, 0},
+      {20, 3, {0, 8, 16, 24}, 0},
+      {45, 3, {0, 8, 16, 24, 32, 40, 48}, 0},
+      {56, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 0},
+      {57, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
+      {75, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
+      {75, 5, {0, 10, 20, 30, 40, 50, 60}, 1}, // the last begins at the bound
+      {0, 70, {0}, 0},
+      {75, 70, {0}, 1},
   };
   for (const auto& c : cases) {
+    std::string name = std::to_string(c.eduroamFrom) + " " + std::to_string(c.runSeconds);
     FakePlatform platform;
     platform.eduroamFrom = c.eduroamFrom;
-    EXPECT_EQ(launch({"/background"}, platform), c.status) << c.eduroamFrom;
-    EXPECT_EQ(platform.runTimes, c.attempts) << c.eduroamFrom;
+    platform.runSeconds = c.runSeconds;
+    EXPECT_EQ(launch({"/background"}, platform), c.status) << name;
+    EXPECT_EQ(platform.runTimes, c.attempts) << name;
     // Each failed attempt says why; the scan it kept is moved aside first.
     size_t whys = static_cast<size_t>(std::count(
         platform.transcript.begin(), platform.transcript.end(), "log " + noEduroamLine() + "\n"));
-    EXPECT_EQ(whys, c.attempts.size() - (c.status == 0 ? 1 : 0)) << c.eduroamFrom;
+    EXPECT_EQ(whys, c.attempts.size() - (c.status == 0 ? 1 : 0)) << name;
     size_t moves =
         static_cast<size_t>(std::count(platform.transcript.begin(), platform.transcript.end(),
                                        "rename " + scan + " " + previousScan));
-    EXPECT_EQ(moves, c.attempts.size() - 1) << c.eduroamFrom;
+    EXPECT_EQ(moves, c.attempts.size() - 1) << name;
     EXPECT_EQ(platform.transcript.end()[-2], "record " + time + " " + std::to_string(c.status) +
                                                  (c.status == 0 ? " connected" : " no-eduroam"))
-        << c.eduroamFrom;
+        << name;
   }
 }
 

@@ -257,7 +257,7 @@ std::string folderLine(const Installation& installation, DWORD code) {
 }
 
 // The launcher's own failures: one line on standard error, its status, and
-// in the log-on run the status recorded (and logged once the log is open).
+// in the background run the status recorded (and logged once the log is open).
 TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
   const struct {
     const char* name;
