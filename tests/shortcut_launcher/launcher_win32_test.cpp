@@ -491,6 +491,31 @@ TEST(Launch, EachFailedScanSaysWhyWithTheChoicesOwnRules) {
   }
 }
 
+// Wi-Fi that comes up after the first attempt: the stand-in shows eduroam
+// only from a few seconds on, and the background run tries again until then.
+TEST(BackgroundRun, TriesAgainUntilEduroamComesInRange) {
+  Installation installation;
+  FILETIME now = timeNow();
+  uint64_t ticks = (uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+  int64_t from = static_cast<int64_t>(ticks / 10'000'000) - 11'644'473'600 + 3;
+  ProcessOutcome outcome =
+      installation.run(L" /background", {L"STANDIN_EDUROAM_FROM=" + std::to_wstring(from)});
+  EXPECT_EQ(outcome.exitCode, 0u);
+  std::string log = installation.logText();
+  std::string tried =
+      "Exported Wi-Fi data to wifi_networks.csv\nno suitable 5G eduroam AP found\n" +
+      noEduroamLine() + "\n";
+  size_t first = log.find(tried);
+  ASSERT_NE(first, std::string::npos) << log;
+  size_t connected = log.find(programLines + "exit status 0\n");
+  ASSERT_NE(connected, std::string::npos) << log;
+  EXPECT_LT(first, connected);
+  EXPECT_GE(installation.toolStarts(), 3u);
+  EXPECT_EQ(readLastRun().outcome, "connected");
+  EXPECT_EQ(readFileBytes(installation.folder() / L"wifi_networks.previous.csv").find("eduroam"),
+            std::string::npos);
+}
+
 // A mistyped entry never waits for a key; its usage line goes to the log
 // and the last run, where IT looks.
 TEST(Launch, MistypedCommandLineIsRecordedWhereItSeesIt) {
