@@ -4,6 +4,7 @@
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
 #include "support/unique_handle_win32.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
@@ -548,10 +549,13 @@ TEST(BackgroundRun, TwoStartedTogetherRunTheProgramOnce) {
     size_t ran = log.find(programLines + "exit status 0\n");
     EXPECT_NE(ran, std::string::npos) << log;
     EXPECT_EQ(log.find(programLines, ran + 1), std::string::npos) << log;
+    std::string recent = skippedRecentLine(0);
+    recent.resize(recent.find('0'));
     EXPECT_TRUE(log.find(skippedBusyLine()) != std::string::npos ||
-                log.find("Skipped: eduroam5g ran ") != std::string::npos)
+                log.find(recent) != std::string::npos)
         << log;
-    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+    EXPECT_EQ(log.find(cleanUpFailedLine("")), std::string::npos) << log;
+    EXPECT_EQ(log.find(scanOpenFailedPrefix), std::string::npos) << log;
     EXPECT_EQ(readLastRun().outcome, "connected") << pair;
   }
 }
