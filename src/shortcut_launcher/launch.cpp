@@ -31,13 +31,15 @@ Ending setupFailure(uint32_t status, std::string why) {
   return {status, Outcome::setupFailed, std::move(why)};
 }
 
-// The program ran and ended with `status`; exit 1 means a stage failed,
-// and the scan it kept then tells which.
-Ending judge(uint32_t status, const Result<ScanDiagnosis>& scan) {
+// The program ended with `status`, not 1: connected, or it did not finish.
+Ending programEnding(uint32_t status) {
   if (status == 0)
     return {};
-  if (status != 1)
-    return {status, Outcome::programFailed, programFailedLine(status)};
+  return {status, Outcome::programFailed, programFailedLine(status)};
+}
+
+// The program ended with 1, a stage failed: the scan it kept tells which.
+Ending scanEnding(const Result<ScanDiagnosis>& scan) {
   if (!scan)
     return {1, Outcome::exportFailed, exportFailedLine()};
   const ScanDiagnosis& diagnosis = scan.value();
@@ -164,8 +166,8 @@ private:
       return {exitProgramFailed, Outcome::programFailed, programFailureLine(status.failure())};
     programRan_ = true;
     if (status.value() != 1)
-      return judge(status.value(), Failure{});
-    return judge(1, platform_.diagnoseScan(scan));
+      return programEnding(status.value());
+    return scanEnding(platform_.diagnoseScan(scan));
   }
 
   uint32_t skip(const std::string& line) {
