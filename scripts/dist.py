@@ -6,7 +6,7 @@ Usage: dist.py [BUILD [OUTPUT [PROGRAMS]]]
 
 The archive holds, at its top level: eduroam5g.exe and eduroam5g-launcher.exe
 from the folder PROGRAMS (make dist gives copies of BUILD's, signed when it is
-given a certificate); README.txt, the README's "For Windows users" part as
+given a certificate); README.txt, the user guide (docs/user-guide.md) as
 plain text; LICENSE.txt; SHA256SUMS.txt for those four. VERSION and the
 entries' time (the programs' link time stamp) come from BUILD/release-info,
 which CMake writes. Two runs on the same files
@@ -21,11 +21,12 @@ from pathlib import Path
 from reproducible_zip import PROGRAMS, release_info, release_name, write_zip
 
 WIDTH = 76
-SECTION = "For Windows users"
+USER_GUIDE = "docs/user-guide.md"
 
 # Inline marks, in the order they are undone; code spans are set aside first.
 IMAGE = re.compile(r"!\[([^\]]*)\]\([^)]*\)")
 LINK = re.compile(r"\[([^\]]+)\]\(([^)\s]+)(?:\s+\"[^\"]*\")?\)")
+SCHEME = re.compile(r"[A-Za-z][A-Za-z0-9+.-]*:")
 AUTOLINK = re.compile(r"<((?:https?|mailto):[^>\s]+)>")
 STRONG = re.compile(r"(\*\*|__)(?=\S)(.+?)(?<=\S)\1")
 EMPHASIS = re.compile(r"(?<![\w*])([*_])(?=\S)(.+?)(?<=\S)\1(?![\w*])")
@@ -38,8 +39,10 @@ TABLE_RULE = re.compile(r"\s*\|?\s*:?-+:?\s*(\|\s*:?-+:?\s*)*\|?\s*$")
 
 
 def inline(text):
-    """Markdown's inline marks undone: links keep their address, in brackets;
-    code of more than one word gets quotes, unless it is the whole text."""
+    """Markdown's inline marks undone: links to the web keep their address, in
+    brackets, and links within the project's documents lose it, as the text
+    stands alone; code of more than one word gets quotes, unless it is the
+    whole text."""
     spans, whole = [], text.strip()
 
     def keep(match):
@@ -50,7 +53,7 @@ def inline(text):
 
     text = CODE.sub(keep, text)
     text = IMAGE.sub(r"\1", text)
-    text = LINK.sub(lambda m: m[1] if m[2].startswith("#") else f"{m[1]} ({m[2]})", text)
+    text = LINK.sub(lambda m: f"{m[1]} ({m[2]})" if SCHEME.match(m[2]) else m[1], text)
     text = AUTOLINK.sub(r"\1", text)
     text = STRONG.sub(r"\2", text)
     text = EMPHASIS.sub(r"\2", text)
@@ -93,30 +96,23 @@ def table(rows):
     return out[:-1]
 
 
-def section(markdown, title):
-    """The lines of the level-2 section TITLE (its heading left out)."""
-    lines, inside, fenced = [], False, False
-    for line in markdown.splitlines():
+def body(markdown):
+    """The lines below the document's title, its one level-1 heading."""
+    lines, fenced = markdown.splitlines(), False
+    for i, line in enumerate(lines):
         if FENCE.match(line):
             fenced = not fenced
         heading = None if fenced else HEADING.fullmatch(line)
-        if heading and len(heading[1]) <= 2:
-            if inside:
-                break
-            inside = len(heading[1]) == 2 and heading[2] == title
-            continue
-        if inside:
-            lines.append(line)
-    if not inside:
-        raise ValueError(f'no section "## {title}"')
-    return lines
+        if heading and len(heading[1]) == 1:
+            return lines[i + 1:]
+    raise ValueError('no title "# ..."')
 
 
-def plain_text(markdown, title, heading):
-    """The section TITLE of the Markdown text as plain text, under HEADING:
+def plain_text(markdown, heading):
+    """The Markdown document below its title as plain text, under HEADING:
     headings underlined, paragraphs and list items wrapped at WIDTH columns,
     code blocks indented as they stand, tables as blocks."""
-    lines = section(markdown, title)
+    lines = body(markdown)
     out = [heading, "=" * len(heading), ""]
     i = 0
     while i < len(lines):
@@ -187,8 +183,7 @@ def main():
     programs = Path(sys.argv[3]) if len(sys.argv) > 3 else build
     version, epoch = release_info(build)
 
-    readme = plain_text((root / "README.md").read_text(encoding="utf-8"), SECTION,
-                        f"eduroam5g {version}")
+    readme = plain_text((root / USER_GUIDE).read_text(encoding="utf-8"), f"eduroam5g {version}")
     files = [(name, (programs / name).read_bytes()) for name in PROGRAMS] + [
         ("README.txt", crlf(readme)),
         ("LICENSE.txt", crlf((root / "LICENSE").read_text(encoding="utf-8")))]

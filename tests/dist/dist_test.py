@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The release archive's script: README.md to plain text, and the archive."""
+"""The release archive's script: the user guide to plain text, and the archive."""
 import os
 import subprocess
 import sys
@@ -13,8 +13,8 @@ sys.path.insert(0, str(ROOT / "scripts"))
 import dist  # noqa: E402
 
 
-def convert(body, title="Users"):
-    return dist.plain_text(f"# Doc\n\n## {title}\n\n{body}\n## Next\n\nnot this\n", title, "T")
+def convert(body):
+    return dist.plain_text(f"# Doc\n\n{body}", "T")
 
 
 def text_of(body):
@@ -30,6 +30,7 @@ class InlineMarks(unittest.TestCase):
             ("`whole line of code`", "whole line of code"),
             ("See [the site](https://example.org/a_b).", "See the site (https://example.org/a_b)."),
             ("See [Installing](#installing).", "See Installing."),
+            ("See [the IT guide](it-guide.md#codes).", "See the IT guide."),
             ("Mail <https://example.org>.", "Mail https://example.org."),
             ("A *scan file*, **bold** and _this_.", "A scan file, bold and this."),
             ("Keep wifi_networks_csv and 2 * 3 * 4.", "Keep wifi_networks_csv and 2 * 3 * 4."),
@@ -65,16 +66,17 @@ class Blocks(unittest.TestCase):
             "0", "    B: b0", "    C: c0", "",
         ]))
 
-    def test_the_section_is_found_by_its_heading_alone(self):
-        markdown = ("## Users guide\n\nno\n\n### Users\n\nno\n\n## Users\n\nyes\n\n"
-                    "```\n## not a heading\n```\n\n### Sub\n\nyes too\n\n## Other\n\nno\n")
-        text = dist.plain_text(markdown, "Users", "T")
-        self.assertEqual(text, "T\n=\n\nyes\n\n    ## not a heading\n\nSub\n---\n\nyes too\n")
-        with self.assertRaisesRegex(ValueError, "Missing"):
-            dist.plain_text(markdown, "Missing", "T")
+    def test_everything_below_the_title_and_nothing_before_it(self):
+        markdown = ("<!-- no -->\n\n```\n# not the title\n```\n\n# Guide\n\nyes\n\n"
+                    "```\n# not a heading\n```\n\n## Sub\n\nyes too\n\n# Still\n\nyes\n")
+        text = dist.plain_text(markdown, "T")
+        self.assertEqual(text, "T\n=\n\nyes\n\n    # not a heading\n\nSub\n---\n\nyes too\n\n"
+                         "Still\n-----\n\nyes\n")
+        with self.assertRaisesRegex(ValueError, "no title"):
+            dist.plain_text("## Sub\n\nno title\n", "T")
 
-    def test_the_readme_section_leaves_no_markdown_behind(self):
-        text = dist.plain_text((ROOT / "README.md").read_text(encoding="utf-8"), dist.SECTION, "T")
+    def test_the_user_guide_leaves_no_markdown_behind(self):
+        text = dist.plain_text((ROOT / dist.USER_GUIDE).read_text(encoding="utf-8"), "T")
         for line in text.splitlines():
             if line.startswith("    "):  # code, shown as it is typed
                 continue
