@@ -11,6 +11,10 @@
 //   STANDIN_SCAN_SOURCE=PATH        /scomma copies this file's bytes into FILE;
 //                                   unset: a small built-in scan (below)
 //   STANDIN_EXPORT_SKIPS_SCAN=1     /scomma writes no file at all
+//   STANDIN_EDUROAM_FROM=SECONDS    eduroam comes in range at this instant (whole
+//                                   seconds since 1970 UTC, decimal): before it,
+//                                   /scomma leaves out the lines that begin with
+//                                   "eduroam,"
 //   STANDIN_EXPORT_EXIT=N           exit code of /scomma, decimal or 0x hex (default 0);
 //                                   the scan file is written whatever the code
 //   STANDIN_CONNECT_EXIT=N          exit code of /ConnectAP, the same way
@@ -43,6 +47,7 @@
 // kinds null-device (the same device that opening "NUL" gives), console, file,
 // pipe, character-device, unknown; accesses read, write, read-write, none.
 
+#include "shortcut_launcher/clock.h"
 #include "support/grown_string.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
@@ -247,10 +252,35 @@ std::string readWhole(const std::wstring& file) {
   return bytes;
 }
 
+bool eduroamInRange() {
+  std::optional<std::wstring> from = setting(L"STANDIN_EDUROAM_FROM");
+  if (!from)
+    return true;
+  std::optional<uint64_t> seconds = parseNumber(*from);
+  if (!seconds || *seconds > INT64_MAX)
+    settingFault("not an instant: " + narrow(*from));
+  return secondsNow() >= static_cast<int64_t>(*seconds);
+}
+
+std::string withoutEduroam(std::string_view scan) {
+  std::string kept;
+  for (size_t start = 0; start < scan.size();) {
+    size_t end = scan.find('\n', start);
+    end = end == std::string_view::npos ? scan.size() : end + 1;
+    std::string_view line = scan.substr(start, end - start);
+    if (line.substr(0, 8) != "eduroam,")
+      kept += line;
+    start = end;
+  }
+  return kept;
+}
+
 uint32_t exportScan(const std::wstring& file) {
   if (!isOn(L"STANDIN_EXPORT_SKIPS_SCAN")) {
     std::optional<std::wstring> source = setting(L"STANDIN_SCAN_SOURCE");
     std::string scan = source ? readWhole(*source) : std::string(builtInScan);
+    if (!eduroamInRange())
+      scan = withoutEduroam(scan);
     UniqueHandle out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out.valid())

@@ -8,11 +8,10 @@
 
 namespace {
 
-bool isLogOnSwitch(const std::string& argument) {
-  constexpr std::string_view logOn = "/logon";
-  return std::equal(
-      argument.begin(), argument.end(), logOn.begin(), logOn.end(),
-      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+bool isSwitch(const std::string& argument, std::string_view name) {
+  return std::equal(argument.begin(), argument.end(), name.begin(), name.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
 }
 
 // Plain decimal digits only, so that "+5", " 5" or "5s" are refused, not guessed.
@@ -35,12 +34,14 @@ std::optional<unsigned> parseSeconds(const std::string& text) {
 Result<LaunchRequest> parseArguments(const std::vector<std::string>& arguments) {
   if (arguments.empty())
     return LaunchRequest{};
-  if (arguments.size() > 2 || !isLogOnSwitch(arguments[0]))
+  if (arguments.size() == 1 && isSwitch(arguments[0], backgroundSwitch))
+    return LaunchRequest{RunKind::background, 0};
+  if (arguments.size() > 2 || !isSwitch(arguments[0], logOnSwitch))
     return Failure{std::string(usageLine)};
   if (arguments.size() == 1)
-    return LaunchRequest{true, defaultLogOnWaitSeconds};
+    return LaunchRequest{RunKind::background, 0};
   std::optional<unsigned> seconds = parseSeconds(arguments[1]);
   if (!seconds)
     return Failure{std::string(usageLine)};
-  return LaunchRequest{true, *seconds};
+  return LaunchRequest{RunKind::background, *seconds};
 }

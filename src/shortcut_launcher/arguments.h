@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
-// No arguments: the Start-menu run, on the console. "/logon" (any letter
-// case), optionally followed by a wait in whole seconds: the log-on run.
+enum class RunKind {
+  startMenu,  // no arguments: in a window, which waits for a key if it would close
+  background, // "/background", or the older entries' "/logon [SECONDS]": no window
+};
+
 struct LaunchRequest {
-  bool logOn = false;
+  RunKind kind = RunKind::startMenu;
   unsigned waitSeconds = 0;
 };
 
-constexpr unsigned defaultLogOnWaitSeconds = 30;
 constexpr unsigned longestLogOnWaitSeconds = 3600;
 
-// `arguments` are those after the launcher's own name. Anything else fails
-// with the usage line.
+// `arguments` are those after the launcher's own name; switches in any
+// letter case. Anything else fails with the usage line.
 Result<LaunchRequest> parseArguments(const std::vector<std::string>& arguments);

@@ -22,3 +22,11 @@ std::string localTimeNow() {
     local = utc;
   return isoLocalTime(calendarTime(local), calendarTime(utc));
 }
+
+int64_t secondsNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  // 100 ns steps since 1601; 1970 began 11 644 473 600 s later.
+  uint64_t ticks = (uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+  return static_cast<int64_t>(ticks / 10'000'000) - 11'644'473'600;
+}

@@ -17,7 +17,24 @@ UniqueHandle openConsole(const wchar_t* name) {
                                   nullptr));
 }
 
+bool isUsable(HANDLE handle) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
 } // namespace
+
+void useConsoleWindow() {
+  if (isUsable(GetStdHandle(STD_OUTPUT_HANDLE)) || isUsable(GetStdHandle(STD_ERROR_HANDLE)))
+    return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && !AllocConsole())
+    return;
+  // Open for the rest of the process: they are its standard handles now.
+  SetStdHandle(STD_INPUT_HANDLE, openConsole(L"CONIN$").release());
+  HANDLE output = openConsole(L"CONOUT$").release();
+  SetStdHandle(STD_OUTPUT_HANDLE, output);
+  SetStdHandle(STD_ERROR_HANDLE, output);
+}
 
 void waitForKeyWhenAlone(std::string_view prompt) {
   DWORD processes[2];

@@ -10,6 +10,9 @@
 // Succeeds when `path` is a folder afterwards.
 Status makeFolder(const std::string& path);
 
+// True for a file, false for a folder or nothing at all.
+bool isFile(const std::string& path);
+
 // 0 when the file is missing or cannot be looked at.
 uint64_t fileSize(const std::string& path);
 
@@ -17,5 +20,6 @@ uint64_t fileSize(const std::string& path);
 Status replaceFile(const std::string& from, const std::string& to);
 
 // Opened for appending only, so that every write, the program's too, lands
-// at the end; inheritable, to be the program's output. Made when missing.
-Result<UniqueHandle> openForAppend(const std::string& path);
+// at the end; inheritable, to be the program's output. Made when missing;
+// with `afresh`, emptied first.
+Result<UniqueHandle> openForAppend(const std::string& path, bool afresh);

@@ -16,6 +16,11 @@ Status makeFolder(const std::string& path) {
   return platformFailure(mkdirOperation, path, code);
 }
 
+bool isFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 uint64_t fileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data))
@@ -29,10 +34,18 @@ Status replaceFile(const std::string& from, const std::string& to) {
   return platformFailure(renameOperation, from + " " + to, GetLastError());
 }
 
-Result<UniqueHandle> openForAppend(const std::string& path) {
+Result<UniqueHandle> openForAppend(const std::string& path, bool afresh) {
+  std::wstring wide = widen(path);
+  constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // Emptying needs write access, which an append-only handle must not have.
+  if (afresh) {
+    UniqueHandle emptied(CreateFileW(wide.c_str(), GENERIC_WRITE, sharing, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!emptied.valid())
+      return platformFailure("open", path, GetLastError());
+  }
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE file = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+  HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, sharing, &inheritable,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return platformFailure(openOperation, path, GetLastError());

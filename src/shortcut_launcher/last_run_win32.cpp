@@ -10,30 +10,72 @@
 namespace {
 
 constexpr wchar_t keyPath[] = L"Software\\eduroam5g";
-constexpr char keyName[] = "HKCU\\Software\\eduroam5g";
 
-Status setValue(HKEY key, const wchar_t* name, DWORD type, const void* data, size_t size) {
-  LSTATUS code =
-      RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
+Failure valueFailure(std::string_view operation, std::string_view name, LSTATUS code) {
+  return platformFailure(operation, std::string(lastRunKeyName) + "\\" + std::string(name),
+                         static_cast<uint32_t>(code));
+}
+
+Status openKey(RegistryKey& key, REGSAM access) {
+  LSTATUS code = RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 access, nullptr, key.receive(), nullptr);
   if (code != ERROR_SUCCESS)
-    return platformFailure(setOperation, std::string(keyName) + "\\" + narrow(name),
-                           static_cast<uint32_t>(code));
+    return platformFailure(openOperation, lastRunKeyName, static_cast<uint32_t>(code));
+  return {};
+}
+
+Status setValue(HKEY key, std::string_view name, DWORD type, const void* data, size_t size) {
+  LSTATUS code = RegSetValueExW(key, widen(name).c_str(), 0, type, static_cast<const BYTE*>(data),
+                                static_cast<DWORD>(size));
+  if (code != ERROR_SUCCESS)
+    return valueFailure(setOperation, name, code);
+  return {};
+}
+
+Status setText(HKEY key, std::string_view name, const std::string& text) {
+  std::wstring wide = widen(text);
+  return setValue(key, name, REG_SZ, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+}
+
+// An empty text removes the value, so that a problem once had does not stay.
+Status setOrDeleteText(HKEY key, std::string_view name, const std::string& text) {
+  if (!text.empty())
+    return setText(key, name, text);
+  LSTATUS code = RegDeleteValueW(key, widen(name).c_str());
+  if (code != ERROR_SUCCESS && code != ERROR_FILE_NOT_FOUND)
+    return valueFailure(deleteOperation, name, code);
   return {};
 }
 
 } // namespace
 
-Status recordLastRun(const std::string& time, uint32_t status) {
+Status recordLastRun(const LastRunRecord& record) {
   RegistryKey key;
-  LSTATUS code = RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                 KEY_SET_VALUE, nullptr, key.receive(), nullptr);
-  if (code != ERROR_SUCCESS)
-    return platformFailure(openOperation, keyName, static_cast<uint32_t>(code));
-  std::wstring text = widen(time);
-  if (Status set = setValue(key.get(), L"LastRun", REG_SZ, text.c_str(),
-                            (text.size() + 1) * sizeof(wchar_t));
+  if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
+    return opened;
+  if (Status set = setText(key.get(), lastRunValue, record.time); !set)
+    return set;
+  DWORD status = record.status;
+  if (Status set = setValue(key.get(), lastExitStatusValue, REG_DWORD, &status, sizeof status);
       !set)
     return set;
-  DWORD value = status;
-  return setValue(key.get(), L"LastExitStatus", REG_DWORD, &value, sizeof value);
+  if (Status set = setText(key.get(), lastOutcomeValue, record.outcome); !set)
+    return set;
+  return setOrDeleteText(key.get(), logProblemValue, record.logProblem);
+}
+
+std::optional<int64_t> readLastProgramEnd() {
+  int64_t seconds = 0;
+  DWORD size = sizeof seconds;
+  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(lastProgramEndValue).c_str(), RRF_RT_REG_QWORD,
+                   nullptr, &seconds, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return seconds;
+}
+
+Status recordLastProgramEnd(int64_t seconds) {
+  RegistryKey key;
+  if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
+    return opened;
+  return setValue(key.get(), lastProgramEndValue, REG_QWORD, &seconds, sizeof seconds);
 }

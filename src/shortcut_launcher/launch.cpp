@@ -2,6 +2,8 @@
 
 #include "shortcut_launcher/arguments.h"
 #include "shortcut_launcher/launcher_texts.h"
+#include "shortcut_launcher/run_log.h"
+#include "support/scan_file_name.h"
 #include "support/windows_path.h"
 
 #include <optional>
@@ -10,108 +12,206 @@
 namespace {
 
 constexpr std::string_view programName = "eduroam5g.exe";
+constexpr std::string_view toolName = "wifiinfoview.exe";
 constexpr std::string_view folderName = "eduroam5g";
-constexpr std::string_view logName = "eduroam5g.log";
-constexpr std::string_view olderLogSuffix = ".1";
-// Once the log has reached this size it is moved aside, so that it stays
-// within about 1 MiB and the two files within about 2 MiB.
-constexpr uint64_t logLimit = 1 << 20;
+constexpr std::string_view lockName = "eduroam5g.lock";
+// Not the scan's name however Windows normalizes it, so the program never
+// takes an old scan for a new one.
+constexpr std::string_view previousScanName = "wifi_networks.previous.csv";
 
-// One run of the program, and the launcher's own failures on the way to it.
-// In the log-on run every line also goes to the log once it is open.
+// How a run ended: its status, its word for the last run, and the line
+// saying why when it did not connect.
+struct Ending {
+  uint32_t status = 0;
+  Outcome outcome = Outcome::connected;
+  std::string why;
+};
+
+Ending setupFailure(uint32_t status, std::string why) {
+  return {status, Outcome::setupFailed, std::move(why)};
+}
+
+// The program ended with `status`, not 1: connected, or it did not finish.
+Ending programEnding(uint32_t status) {
+  if (status == 0)
+    return {};
+  return {status, Outcome::programFailed, programFailedLine(status)};
+}
+
+// The program ended with 1, a stage failed: the scan it kept tells which.
+Ending scanEnding(const Result<ScanDiagnosis>& scan) {
+  if (!scan)
+    return {1, Outcome::exportFailed, std::string(exportFailedLine)};
+  const ScanDiagnosis& diagnosis = scan.value();
+  switch (diagnosis.kind) {
+  case ScanCase::noAccessPoints:
+    return {1, Outcome::noAccessPoints, std::string(noAccessPointsLine)};
+  case ScanCase::noEduroam:
+    return {1, Outcome::noEduroam, std::string(noEduroamLine)};
+  case ScanCase::eduroamBelow5GHz:
+    return {1, Outcome::eduroamBelow5GHz,
+            eduroamBelow5GHzLine(diagnosis.RSSI, diagnosis.Frequency)};
+  case ScanCase::eduroamTooWeak:
+    return {1, Outcome::eduroamTooWeak, std::string(eduroamTooWeakLine)};
+  case ScanCase::unreadable:
+    return {1, Outcome::scanUnreadable, scanUnreadableLine(diagnosis.readerText)};
+  case ScanCase::suitable:
+    break;
+  }
+  return {1, Outcome::connectFailed, std::string(connectFailedLine)};
+}
+
+// Cases in which Wi-Fi may simply not be up yet.
+bool mayBeTooEarly(Outcome outcome) {
+  return outcome == Outcome::noAccessPoints || outcome == Outcome::noEduroam;
+}
+
 class Run {
 public:
-  Run(LauncherPlatform& platform, std::optional<std::string> logOnTime)
-      : platform_(platform), logOnTime_(std::move(logOnTime)) {}
+  Run(LauncherPlatform& platform, RunKind kind)
+      : platform_(platform), kind_(kind), log_(platform, platform.now()) {}
 
-  uint32_t operator()() {
-    std::string localAppData = platform_.environmentVariable("LOCALAPPDATA");
-    if (localAppData.empty())
-      return stop(exitNoLocalAppData, std::string(localAppDataUnsetLine));
-    if (!isFullPath(localAppData))
-      return stop(exitNoLocalAppData, localAppDataNotFullLine(localAppData));
-    std::string folder = joinPath(localAppData, folderName);
-    if (Status made = platform_.makeFolder(folder); !made)
-      return stop(exitFolderFailed, folderFailureLine(made.failure()));
-
-    if (logOnTime_) {
-      if (Status opened = openLog(joinPath(folder, logName)); !opened)
-        return stop(exitLogFailed, opened.failure().text);
+  uint32_t startMenu() {
+    std::string folder;
+    if (std::optional<Ending> failed = prepareFolder(folder))
+      return end(*failed);
+    Result<bool> locked = platform_.tryLock(joinPath(folder, lockName));
+    if (locked && !locked.value()) {
+      platform_.writeErrorLine(std::string(waitingForOtherRunLine));
+      if (Status waited = platform_.waitForLock(); !waited)
+        locked = waited.failure();
     }
-
-    Result<std::string> ownPath = platform_.ownPath();
-    if (!ownPath)
-      return stop(exitProgramFailed, programFailureLine(ownPath.failure()));
-    Result<uint32_t> status =
-        platform_.runProgram(joinPath(directoryPart(ownPath.value()), programName), folder,
-                             logOnTime_ ? ProgramOutput::log : ProgramOutput::launchersOwn);
-    if (!status)
-      return stop(exitProgramFailed, programFailureLine(status.failure()));
-    return status.value();
+    if (!locked)
+      return end(setupFailure(exitFolderFailed, lockFailureLine(locked.failure())));
+    log_.open(folder, true);
+    log_.note(std::string(startMenuRunLine));
+    return end(runProgram(folder));
   }
 
-  void report(const std::string& line) {
-    platform_.writeErrorLine(line);
-    if (logOpen_)
-      platform_.appendToLog(line + "\n");
+  uint32_t background() {
+    std::string folder;
+    if (std::optional<Ending> failed = prepareFolder(folder))
+      return end(*failed);
+    Result<bool> locked = platform_.tryLock(joinPath(folder, lockName));
+    if (!locked || !locked.value()) {
+      log_.open(folder, false);
+      if (!locked)
+        return end(setupFailure(exitFolderFailed, lockFailureLine(locked.failure())));
+      return skip(std::string(skippedBusyLine));
+    }
+    log_.open(folder, true);
+    std::optional<int64_t> lastEnd = platform_.lastProgramEnd();
+    int64_t now = platform_.secondsNow();
+    if (lastEnd && now >= *lastEnd && now - *lastEnd < quietSeconds)
+      return skip(skippedRecentLine(now - *lastEnd));
+    return end(runProgram(folder));
   }
 
-  // The log's last line of the run.
-  void closeLog(uint32_t status) {
-    if (logOpen_)
-      platform_.appendToLog(exitStatusLine(status) + "\n");
+  // A command line it does not take, recorded where IT looks.
+  uint32_t mistyped(const std::string& usage) {
+    std::string folder;
+    if (std::optional<Ending> failed = prepareFolder(folder); !failed)
+      log_.open(folder, false);
+    return end({exitUsage, Outcome::usage, usage});
   }
 
 private:
-  uint32_t stop(uint32_t status, const std::string& line) {
-    report(line);
-    return status;
+  std::optional<Ending> prepareFolder(std::string& folder) {
+    std::string localAppData = platform_.environmentVariable("LOCALAPPDATA");
+    if (localAppData.empty())
+      return setupFailure(exitNoLocalAppData, std::string(localAppDataUnsetLine));
+    if (!isFullPath(localAppData))
+      return setupFailure(exitNoLocalAppData, localAppDataNotFullLine(localAppData));
+    folder = joinPath(localAppData, folderName);
+    if (Status made = platform_.makeFolder(folder); !made)
+      return setupFailure(exitFolderFailed, folderFailureLine(made.failure()));
+    return std::nullopt;
   }
 
-  // A log that has reached the limit becomes the older log, replacing the
-  // one before. Should that fail, the run goes on and the log says why.
-  Status openLog(const std::string& log) {
-    std::optional<std::string> cutFailure;
-    if (platform_.fileSize(log) >= logLimit) {
-      if (Status moved = platform_.replaceFile(log, log + std::string(olderLogSuffix)); !moved)
-        cutFailure = logCutFailureLine(moved.failure());
+  // Before the program, the tool must be beside it: the program would
+  // otherwise look in its working folder, which the user can write to.
+  Ending runProgram(const std::string& folder) {
+    Result<std::string> ownPath = platform_.ownPath();
+    if (!ownPath)
+      return {exitProgramFailed, Outcome::programFailed, programFailureLine(ownPath.failure())};
+    std::string install = directoryPart(ownPath.value());
+    if (!platform_.isFile(joinPath(install, toolName)))
+      return {exitToolMissing, Outcome::toolMissing, toolMissingLine(install)};
+    std::string program = joinPath(install, programName);
+
+    int64_t first = platform_.secondsNow();
+    for (;;) {
+      Ending ending = attempt(program, folder);
+      if (!shouldRetry(ending, first))
+        return ending;
+      log_.report(ending.why);
+      platform_.sleepSeconds(retryPauseSeconds);
     }
-    if (Status opened = platform_.openLog(log); !opened)
-      return Failure{logFailureLine(opened.failure())};
-    logOpen_ = true;
-    platform_.appendToLog(*logOnTime_ + "\n");
-    if (cutFailure)
-      report(*cutFailure);
-    return {};
+  }
+
+  bool shouldRetry(const Ending& ending, int64_t first) {
+    return kind_ == RunKind::background && mayBeTooEarly(ending.outcome) &&
+           platform_.secondsNow() + retryPauseSeconds - first <= retryBoundSeconds;
+  }
+
+  Ending attempt(const std::string& program, const std::string& folder) {
+    std::string scan = joinPath(folder, scanFileName);
+    if (platform_.isFile(scan)) {
+      if (Status moved = platform_.replaceFile(scan, joinPath(folder, previousScanName)); !moved)
+        return setupFailure(exitFolderFailed, earlierScanFailureLine(moved.failure()));
+    }
+    Result<uint32_t> status = platform_.runProgram(
+        program, folder, kind_ == RunKind::startMenu ? ProgramOutput::window : ProgramOutput::log);
+    if (!status)
+      return {exitProgramFailed, Outcome::programFailed, programFailureLine(status.failure())};
+    programRan_ = true;
+    if (status.value() != 1)
+      return programEnding(status.value());
+    return scanEnding(platform_.diagnoseScan(scan));
+  }
+
+  uint32_t skip(const std::string& line) {
+    log_.note(line);
+    log_.close(0);
+    return 0;
+  }
+
+  uint32_t end(const Ending& ending) {
+    if (!ending.why.empty())
+      log_.report(ending.why);
+    if (programRan_) {
+      if (Status recorded = platform_.recordProgramEnd(platform_.secondsNow()); !recorded)
+        log_.report(lastRunFailureLine(recorded.failure()));
+    }
+    if (kind_ == RunKind::background) {
+      LastRunRecord record{log_.time(), ending.status, std::string(outcomeWord(ending.outcome)),
+                           log_.problem()};
+      if (Status recorded = platform_.recordLastRun(record); !recorded)
+        log_.report(lastRunFailureLine(recorded.failure()));
+    }
+    log_.close(ending.status);
+    return ending.status;
   }
 
   LauncherPlatform& platform_;
-  std::optional<std::string> logOnTime_;
-  bool logOpen_ = false;
+  RunKind kind_;
+  RunLog log_;
+  bool programRan_ = false;
 };
-
-uint32_t logOnRun(LauncherPlatform& platform, unsigned waitSeconds) {
-  platform.sleepSeconds(waitSeconds);
-  std::string time = platform.now();
-  Run run(platform, time);
-  uint32_t status = run();
-  if (Status recorded = platform.recordLastRun(time, status); !recorded)
-    run.report(lastRunFailureLine(recorded.failure()));
-  run.closeLog(status);
-  return status;
-}
 
 } // namespace
 
 uint32_t launch(const std::vector<std::string>& arguments, LauncherPlatform& platform) {
   Result<LaunchRequest> request = parseArguments(arguments);
-  if (request && request.value().logOn)
-    return logOnRun(platform, request.value().waitSeconds);
-  uint32_t status = exitUsage;
-  if (request)
-    status = Run(platform, std::nullopt)();
-  else
-    platform.writeErrorLine(request.failure().text);
-  platform.waitForKeyWhenAlone(keyPrompt);
+  if (!request)
+    return Run(platform, RunKind::background).mistyped(request.failure().text);
+  if (request.value().kind == RunKind::background) {
+    if (request.value().waitSeconds > 0)
+      platform.sleepSeconds(request.value().waitSeconds);
+    return Run(platform, RunKind::background).background();
+  }
+  platform.useWindow();
+  uint32_t status = Run(platform, RunKind::startMenu).startMenu();
+  platform.waitForKeyWhenAlone(std::string(keyPrompt));
   return status;
 }

@@ -2,17 +2,32 @@
 // launcher_platform_win32.cpp, the tests with a fake of their own.
 #pragma once
 
+#include "scan_evaluation/scan_diagnosis.h"
 #include "support/result.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Where the program's standard output and error go.
 enum class ProgramOutput {
-  launchersOwn, // the launcher's own standard handles (the console)
-  log,          // the log opened by openLog, for both
+  window, // the launcher's own standard handles (its window)
+  log,    // the log opened by openLog, for both; no window at all
+};
+
+enum class LogStart {
+  append, // the lines go after those there
+  afresh, // what was there is dropped
+};
+
+// What a background run ends with, where a fleet script reads it.
+struct LastRunRecord {
+  std::string time; // as isoLocalTime gives it
+  uint32_t status;  // the launcher's exit status
+  std::string outcome;
+  std::string logProblem; // why the log could not be written; empty: none
 };
 
 class LauncherPlatform {
@@ -28,22 +43,42 @@ public:
   virtual void sleepSeconds(unsigned seconds) = 0;
   // The time now, as isoLocalTime gives it.
   virtual std::string now() = 0;
+  // The time now in seconds since 1970 (UTC), to measure spans with.
+  virtual int64_t secondsNow() = 0;
 
+  // Gives the Start-menu run a window for its lines when it has no standard
+  // handles of its own.
+  virtual void useWindow() = 0;
+
+  // Holds the lock file at `path` for the rest of the process; false when
+  // another process holds it.
+  virtual Result<bool> tryLock(const std::string& path) = 0;
+  // Waits until the lock that tryLock found held is this process's.
+  virtual Status waitForLock() = 0;
+
+  // True for a file (not a folder) at `path`.
+  virtual bool isFile(const std::string& path) = 0;
   // 0 when the file is missing.
   virtual uint64_t fileSize(const std::string& path) = 0;
   // Renames `from` to `to`, replacing a file there.
   virtual Status replaceFile(const std::string& from, const std::string& to) = 0;
   // Opens the log for appending, made when missing.
-  virtual Status openLog(const std::string& path) = 0;
+  virtual Status openLog(const std::string& path, LogStart start) = 0;
   virtual void appendToLog(std::string_view text) = 0;
 
   // Starts the program at `path` in `folder` and waits for its exit code.
   // With the log as its output, its standard input is the null device.
   virtual Result<uint32_t> runProgram(const std::string& path, const std::string& folder,
                                       ProgramOutput output) = 0;
+  // What the scan file at `path` shows; fails when it cannot be opened.
+  virtual Result<ScanDiagnosis> diagnoseScan(const std::string& path) = 0;
 
-  // The last run's time and exit status, where a fleet script reads them.
-  virtual Status recordLastRun(const std::string& time, uint32_t status) = 0;
+  // The last background run, where a fleet script reads it.
+  virtual Status recordLastRun(const LastRunRecord& record) = 0;
+  // When a run last ended that had run the program (secondsNow), for the
+  // next run to know; none when never recorded.
+  virtual std::optional<int64_t> lastProgramEnd() = 0;
+  virtual Status recordProgramEnd(int64_t seconds) = 0;
 
   virtual void writeErrorLine(std::string_view line) = 0;
   // Waits for a key, with a prompt, only when no other process shares the

@@ -1,6 +1,7 @@
 #include "shortcut_launcher/clock.h"
 #include "shortcut_launcher/console_window.h"
 #include "shortcut_launcher/files.h"
+#include "shortcut_launcher/folder_lock.h"
 #include "shortcut_launcher/last_run.h"
 #include "shortcut_launcher/launcher_platform.h"
 #include "shortcut_launcher/program_start.h"
@@ -39,13 +40,20 @@ public:
   Status makeFolder(const std::string& path) override { return ::makeFolder(path); }
   void sleepSeconds(unsigned seconds) override { Sleep(seconds * 1000); }
   std::string now() override { return localTimeNow(); }
+  int64_t secondsNow() override { return ::secondsNow(); }
 
+  void useWindow() override { useConsoleWindow(); }
+
+  Result<bool> tryLock(const std::string& path) override { return lock_.tryTake(path); }
+  Status waitForLock() override { return lock_.wait(); }
+
+  bool isFile(const std::string& path) override { return ::isFile(path); }
   uint64_t fileSize(const std::string& path) override { return ::fileSize(path); }
   Status replaceFile(const std::string& from, const std::string& to) override {
     return ::replaceFile(from, to);
   }
-  Status openLog(const std::string& path) override {
-    Result<UniqueHandle> log = openForAppend(path);
+  Status openLog(const std::string& path, LogStart start) override {
+    Result<UniqueHandle> log = openForAppend(path, start == LogStart::afresh);
     if (!log)
       return log.failure();
     log_ = std::move(log.value());
@@ -57,13 +65,16 @@ public:
   Result<uint32_t> runProgram(const std::string& path, const std::string& folder,
                               ProgramOutput output) override {
     if (output == ProgramOutput::log)
-      return runIntoFile(path, folder, log_.get());
+      return runIntoFile(path, folder, log_.valid() ? log_.get() : nullptr);
     return runOnOwnHandles(path, folder);
   }
-
-  Status recordLastRun(const std::string& time, uint32_t status) override {
-    return ::recordLastRun(time, status);
+  Result<ScanDiagnosis> diagnoseScan(const std::string& path) override {
+    return diagnoseScanFile(path);
   }
+
+  Status recordLastRun(const LastRunRecord& record) override { return ::recordLastRun(record); }
+  std::optional<int64_t> lastProgramEnd() override { return readLastProgramEnd(); }
+  Status recordProgramEnd(int64_t seconds) override { return recordLastProgramEnd(seconds); }
 
   void writeErrorLine(std::string_view line) override {
     writeStandardError(std::string(line) + "\n");
@@ -71,6 +82,7 @@ public:
   void waitForKeyWhenAlone(std::string_view prompt) override { ::waitForKeyWhenAlone(prompt); }
 
 private:
+  FolderLock lock_;
   UniqueHandle log_;
 };
 

@@ -8,6 +8,7 @@
 // such a text.
 #pragma once
 
+#include "run_sequence/line_format.h"
 #include "support/exit_status.h"
 #include "support/result.h"
 
@@ -15,30 +16,58 @@
 #include <string>
 #include <string_view>
 
+// The command line's switches, matched in any letter case.
+inline constexpr std::string_view backgroundSwitch = "/background";
+inline constexpr std::string_view logOnSwitch = "/logon";
+
+// Operation words of the launcher's failures, as in "lock PATH: MESSAGE".
+inline constexpr std::string_view mkdirOperation = "mkdir";
+inline constexpr std::string_view renameOperation = "rename";
+inline constexpr std::string_view lockOperation = "lock";
+inline constexpr std::string_view setOperation = "set";
+inline constexpr std::string_view deleteOperation = "delete";
+
+// Under HKCU\Software\eduroam5g, for fleet scripts: the last background
+// run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,
+// outcomeWord) and the log's problem (REG_SZ, a line; removed when there is
+// none). For the next run: when a run that ran the program last ended
+// (REG_QWORD, seconds since 1970 UTC).
+inline constexpr std::string_view lastRunKeyName = "HKCU\\Software\\eduroam5g";
+inline constexpr std::string_view lastRunValue = "LastRun";
+inline constexpr std::string_view lastExitStatusValue = "LastExitStatus";
+inline constexpr std::string_view lastOutcomeValue = "LastOutcome";
+inline constexpr std::string_view logProblemValue = "LogProblem";
+inline constexpr std::string_view lastProgramEndValue = "LastProgramEnd";
+
 inline constexpr std::string_view usageLine =
-    "usage: eduroam5g-launcher.exe [/logon [SECONDS]] (SECONDS: the wait before the run, 0 to "
-    "3600, 30 if left out)";
+    "usage: eduroam5g-launcher.exe [/background | /logon [SECONDS]] (SECONDS: a wait "
+    "before the run, 0 to 3600, 0 if left out)";
 
 // Shown when the run is over and the window would otherwise close.
 inline constexpr std::string_view keyPrompt = "Press any key to close this window.";
 
 inline constexpr std::string_view localAppDataUnsetLine =
     "error finding the working folder: LOCALAPPDATA is not set";
-
 inline std::string localAppDataNotFullLine(std::string_view value) {
   return "error finding the working folder: LOCALAPPDATA is not a full path: " + std::string(value);
 }
 
 // Each wraps the failure of one step, as in
-// "error running eduroam5g: fork/exec C:\...\eduroam5g.exe: File not found."
+// "error opening the log: open C:\...\eduroam5g.log: Access is denied."
 inline std::string folderFailureLine(const Failure& failure) {
   return wrapFailure("error making the working folder: ", failure).text;
+}
+inline std::string lockFailureLine(const Failure& failure) {
+  return wrapFailure("error locking the working folder: ", failure).text;
 }
 inline std::string logFailureLine(const Failure& failure) {
   return wrapFailure("error opening the log: ", failure).text;
 }
 inline std::string logCutFailureLine(const Failure& failure) {
-  return wrapFailure("error moving the older log aside: ", failure).text;
+  return wrapFailure("error moving the older log aside, the log starts afresh: ", failure).text;
+}
+inline std::string earlierScanFailureLine(const Failure& failure) {
+  return wrapFailure("error moving the earlier scan aside: ", failure).text;
 }
 inline std::string programFailureLine(const Failure& failure) {
   return wrapFailure("error running eduroam5g: ", failure).text;
@@ -47,14 +76,97 @@ inline std::string lastRunFailureLine(const Failure& failure) {
   return wrapFailure("error recording the last run: ", failure).text;
 }
 
+// The log's first line of a Start-menu run, after its time: the program's
+// own lines went to its window.
+inline constexpr std::string_view startMenuRunLine =
+    "Started from the Start menu; the program's lines are in its window.";
+// The Start-menu run's window, while another run holds the folder.
+inline constexpr std::string_view waitingForOtherRunLine =
+    "Another run of eduroam5g is in progress; this one starts when it ends.";
+// The log's line of a background run that did not run the program.
+inline constexpr std::string_view skippedBusyLine =
+    "Skipped: another run of eduroam5g is in progress.";
+inline std::string skippedRecentLine(int64_t secondsSinceLastRun) {
+  return "Skipped: eduroam5g ran " + formatInteger(secondsSinceLastRun) +
+         " s ago (at most one automatic run in 2 minutes).";
+}
+
 // The log's closing line of a run, as the program words a tool's status:
 // "exit status 1", "exit status 0xc0000005".
 inline std::string exitStatusLine(uint32_t status) {
   return exitStatusText(status);
 }
 
-// The operation words of the launcher's own failures from the system:
-// "mkdir FOLDER: ...", "rename FROM TO: ...", "set KEY\VALUE: ...".
-inline constexpr std::string_view mkdirOperation = "mkdir";
-inline constexpr std::string_view renameOperation = "rename";
-inline constexpr std::string_view setOperation = "set";
+// The one line after the program's, saying why a run did not connect.
+inline std::string toolMissingLine(std::string_view installFolder) {
+  return "Why: wifiinfoview.exe is missing. It belongs in " + std::string(installFolder) +
+         ", beside eduroam5g.exe; ask IT to reinstall eduroam5g.";
+}
+inline constexpr std::string_view exportFailedLine =
+    "Why: WifiInfoView made no scan. Check that Wi-Fi is on, and that wifiinfoview.exe is "
+    "allowed to run on this computer.";
+inline constexpr std::string_view noAccessPointsLine =
+    "Why: no Wi-Fi networks in the scan. Check that Wi-Fi is on; on Windows 11 24H2, allow "
+    "desktop apps to use your location (Settings > Privacy & security > Location).";
+inline constexpr std::string_view noEduroamLine = "Why: no eduroam network in range.";
+inline std::string eduroamBelow5GHzLine(int64_t rssi, double frequency) {
+  return "Why: eduroam is in range only below 5 GHz (strongest: RSSI=" + formatInteger(rssi) +
+         " dBm, Frequency=" + formatFixed3(frequency) + " GHz).";
+}
+inline constexpr std::string_view eduroamTooWeakLine =
+    "Why: eduroam is in range at 5 GHz, but no access point is stronger than -100 dBm.";
+inline std::string scanUnreadableLine(std::string_view readerText) {
+  return "Why: the scan could not be read: " + std::string(readerText);
+}
+inline constexpr std::string_view connectFailedLine =
+    "Why: connecting to the chosen eduroam access point failed. Check that this computer "
+    "has connected to eduroam before, then try again.";
+inline std::string programFailedLine(uint32_t status) {
+  return "Why: eduroam5g did not finish its run (" + exitStatusText(status) + ").";
+}
+
+// HKCU\Software\eduroam5g\LastOutcome: one word for how the last background
+// run ended, for fleet scripts. The list is fixed; scripts match the words.
+enum class Outcome {
+  connected,        // the program connected (exit status 0)
+  toolMissing,      // wifiinfoview.exe is not beside the program; it was not run
+  exportFailed,     // the tool wrote no scan
+  noAccessPoints,   // the scan holds no networks at all (Wi-Fi off, location access)
+  noEduroam,        // networks, but no eduroam among them
+  eduroamBelow5GHz, // eduroam only below 5 GHz
+  eduroamTooWeak,   // eduroam at 5 GHz, none stronger than -100 dBm
+  scanUnreadable,   // the reader refused the scan file
+  connectFailed,    // a suitable access point was chosen; the connect failed
+  programFailed,    // the program could not be run or ended abnormally
+  usage,            // a command line the launcher does not take
+  setupFailed,      // the launcher's folder, its lock or the earlier scan's move failed
+};
+inline std::string_view outcomeWord(Outcome outcome) {
+  switch (outcome) {
+  case Outcome::connected:
+    return "connected";
+  case Outcome::toolMissing:
+    return "tool-missing";
+  case Outcome::exportFailed:
+    return "export-failed";
+  case Outcome::noAccessPoints:
+    return "no-access-points";
+  case Outcome::noEduroam:
+    return "no-eduroam";
+  case Outcome::eduroamBelow5GHz:
+    return "eduroam-below-5ghz";
+  case Outcome::eduroamTooWeak:
+    return "eduroam-too-weak";
+  case Outcome::scanUnreadable:
+    return "scan-unreadable";
+  case Outcome::connectFailed:
+    return "connect-failed";
+  case Outcome::programFailed:
+    return "program-failed";
+  case Outcome::usage:
+    return "usage";
+  case Outcome::setupFailed:
+    return "setup-failed";
+  }
+  return "unknown";
+}

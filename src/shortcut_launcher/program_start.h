@@ -15,5 +15,5 @@
 Result<uint32_t> runOnOwnHandles(const std::string& path, const std::string& folder);
 
 // With standard input from the null device and `output`, which must be
-// inheritable, as standard output and error.
+// inheritable (or null: none), as standard output and error; with no window.
 Result<uint32_t> runIntoFile(const std::string& path, const std::string& folder, HANDLE output);

@@ -50,5 +50,6 @@ Result<uint32_t> runIntoFile(const std::string& path, const std::string& folder,
   start.input = input.value().get();
   start.output = output;
   start.error = output;
+  start.noWindow = true;
   return runProcess(start);
 }

@@ -24,6 +24,9 @@ struct ProcessStart {
   std::optional<std::u16string> environment;
   // Its working folder; empty: the caller's own.
   std::string folder;
+  // A console program gets a console that is never shown (and so do the
+  // console programs it starts), even when the caller has none.
+  bool noWindow = false;
 };
 
 // The null device, inheritable, for `access` (GENERIC_READ or GENERIC_WRITE).

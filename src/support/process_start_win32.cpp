@@ -68,6 +68,8 @@ Result<UniqueHandle> startProcess(const ProcessStart& start) {
   DWORD flags = EXTENDED_STARTUPINFO_PRESENT;
   if (environment)
     flags |= CREATE_UNICODE_ENVIRONMENT;
+  if (start.noWindow)
+    flags |= CREATE_NO_WINDOW;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, !inherited.empty(),
                       flags, environment ? environment->data() : nullptr,

@@ -7,24 +7,26 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-TEST(ParseArguments, NoneIsTheStartMenuRunAndLogOnWaitsThirtySecondsUnlessTold) {
+TEST(ParseArguments, NoneIsTheStartMenuRunAndTheSwitchesTheBackgroundRun) {
   const struct {
     Arguments arguments;
-    bool logOn;
+    RunKind kind;
     unsigned waitSeconds;
   } cases[] = {
-      {{}, false, 0},
-      {{"/logon"}, true, 30},
-      {{"/LogOn"}, true, 30},
-      {{"/logon", "0"}, true, 0},
-      {{"/logon", "90"}, true, 90},
-      {{"/LOGON", "3600"}, true, 3600},
-      {{"/logon", "007"}, true, 7},
+      {{}, RunKind::startMenu, 0},
+      {{"/background"}, RunKind::background, 0},
+      {{"/BACKGROUND"}, RunKind::background, 0},
+      {{"/logon"}, RunKind::background, 0},
+      {{"/LogOn"}, RunKind::background, 0},
+      {{"/logon", "0"}, RunKind::background, 0},
+      {{"/logon", "90"}, RunKind::background, 90},
+      {{"/LOGON", "3600"}, RunKind::background, 3600},
+      {{"/logon", "007"}, RunKind::background, 7},
   };
   for (const auto& c : cases) {
     Result<LaunchRequest> request = parseArguments(c.arguments);
     ASSERT_TRUE(request.ok()) << testing::PrintToString(c.arguments);
-    EXPECT_EQ(request.value().logOn, c.logOn) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(request.value().kind, c.kind) << testing::PrintToString(c.arguments);
     EXPECT_EQ(request.value().waitSeconds, c.waitSeconds) << testing::PrintToString(c.arguments);
   }
 }
@@ -35,12 +37,15 @@ TEST(ParseArguments, AnythingElseGivesTheUsageLine) {
       {"/logon:30"},
       {"/logonx"},
       {"/?"},
+      {"background"},
+      {"/background", "5"},
+      {"/background", "/logon"},
       {"/logon", ""},
       {"/logon", "3601"},
       {"/logon", "-1"},
       {"/logon", "+5"},
       {"/logon", " 5"},
-      {"/logon", "5s"},
+      {"/logon", "90s"},
       {"/logon", "0x10"},
       {"/logon", "99999"},
       {"/logon", "1", "2"},

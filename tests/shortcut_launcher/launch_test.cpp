@@ -1,29 +1,58 @@
 #include "shortcut_launcher/launch.h"
 #include "shortcut_launcher/launcher_texts.h"
+#include "shortcut_launcher/run_log.h"
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 
 namespace {
 
 using Transcript = std::vector<std::string>;
 
-const std::string launcherPath = "C:\\Program Files (x86)\\edu & roam\\eduroam5g-launcher.exe";
-const std::string programPath = "C:\\Program Files (x86)\\edu & roam\\eduroam5g.exe";
+const std::string install = "C:\\Program Files (x86)\\edu & roam";
+const std::string launcherPath = install + "\\eduroam5g-launcher.exe";
+const std::string programPath = install + "\\eduroam5g.exe";
+const std::string toolPath = install + "\\wifiinfoview.exe";
 const std::string localAppData = "C:\\Users\\J\xC3\xBCrgen 100%!^\\AppData\\Local";
 const std::string folder = localAppData + "\\eduroam5g";
 const std::string log = folder + "\\eduroam5g.log";
+const std::string lock = folder + "\\eduroam5g.lock";
+const std::string scan = folder + "\\wifi_networks.csv";
+const std::string previousScan = folder + "\\wifi_networks.previous.csv";
 const std::string time = "2026-12-15T14:10:03+01:00";
 const std::string prompt = "wait-for-key " + std::string(keyPrompt);
+constexpr int64_t start = 1'800'000'000;
+// How long each run of the program takes on the fake clock, unless told.
+constexpr int64_t programSeconds = 3;
 
-// Answers as told, and writes down every call that acts, in order.
+enum class LockAnswer { free, held, fails };
+
+ScanDiagnosis showing(ScanCase kind, int64_t rssi = 0, double frequency = 0,
+                      std::string readerText = "") {
+  return ScanDiagnosis{kind, rssi, frequency, std::move(readerText)};
+}
+
+// Answers as told, keeps a clock that sleeps and programs move on, and
+// writes down every call that acts, in order.
 class FakePlatform : public LauncherPlatform {
 public:
   std::string localAppDataValue = localAppData;
   Result<std::string> ownPathAnswer = launcherPath;
-  std::optional<Failure> folderFailure, renameFailure, openFailure, recordFailure;
+  std::set<std::string> files{toolPath};
+  std::optional<Failure> folderFailure, renameFailure, openFailure, recordFailure, waitFailure;
+  LockAnswer lockAnswer = LockAnswer::free;
   uint64_t logSize = 0;
   Result<uint32_t> runAnswer = uint32_t{0};
+  // Exit 1 leaves a scan that tells this; none: no scan at all.
+  std::optional<ScanDiagnosis> scanAnswer;
+  // Eduroam comes in range at this instant: before it the program fails
+  // with no eduroam in the scan, from it on it connects.
+  std::optional<int64_t> eduroamFrom;
+  std::optional<int64_t> lastEnd;
+  int64_t clock = start;
+  int64_t runSeconds = programSeconds;
+  std::vector<int64_t> runTimes;
   Transcript transcript;
 
   Result<std::string> ownPath() override { return ownPathAnswer; }
@@ -35,27 +64,62 @@ public:
   }
   void sleepSeconds(unsigned seconds) override {
     transcript.push_back("sleep " + std::to_string(seconds));
+    clock += seconds;
   }
   std::string now() override { return time; }
-  uint64_t fileSize(const std::string& path) override {
-    transcript.push_back("size " + path);
-    return logSize;
+  int64_t secondsNow() override { return clock; }
+  void useWindow() override { transcript.push_back("use-window"); }
+  Result<bool> tryLock(const std::string& path) override {
+    transcript.push_back("lock " + path);
+    if (lockAnswer == LockAnswer::fails)
+      return Failure{"lock " + path + ": Access is denied."};
+    return lockAnswer == LockAnswer::free;
   }
+  Status waitForLock() override { return act("wait-for-lock", waitFailure); }
+  bool isFile(const std::string& path) override { return files.count(path) > 0; }
+  uint64_t fileSize(const std::string& path) override { return path == log ? logSize : 0; }
   Status replaceFile(const std::string& from, const std::string& to) override {
-    return act("rename " + from + " " + to, renameFailure);
+    Status moved = act("rename " + from + " " + to, renameFailure);
+    if (moved)
+      files.erase(from);
+    return moved;
   }
-  Status openLog(const std::string& path) override { return act("open " + path, openFailure); }
+  Status openLog(const std::string& path, LogStart how) override {
+    return act("open " + path + (how == LogStart::afresh ? " afresh" : ""), openFailure);
+  }
   void appendToLog(std::string_view text) override {
     transcript.push_back("log " + std::string(text));
   }
   Result<uint32_t> runProgram(const std::string& path, const std::string& workingFolder,
                               ProgramOutput output) override {
     transcript.push_back("run " + path + " in " + workingFolder +
-                         (output == ProgramOutput::log ? " into the log" : " on the console"));
+                         (output == ProgramOutput::log ? " into the log" : " in the window"));
+    runTimes.push_back(clock - start);
+    clock += runSeconds;
+    if (eduroamFrom) {
+      bool inRange = clock - runSeconds >= start + *eduroamFrom;
+      scanAnswer = showing(ScanCase::noEduroam);
+      runAnswer = uint32_t{inRange ? 0u : 1u};
+    }
+    if (runAnswer && runAnswer.value() == 1 && scanAnswer)
+      files.insert(scan);
     return runAnswer;
   }
-  Status recordLastRun(const std::string& lastTime, uint32_t status) override {
-    return act("record " + lastTime + " " + std::to_string(status), recordFailure);
+  Result<ScanDiagnosis> diagnoseScan(const std::string& path) override {
+    if (path == scan && scanAnswer)
+      return *scanAnswer;
+    return Failure{"open " + path + ": File not found."};
+  }
+  Status recordLastRun(const LastRunRecord& record) override {
+    return act("record " + record.time + " " + std::to_string(record.status) + " " +
+                   record.outcome + (record.logProblem.empty() ? "" : " " + record.logProblem),
+               recordFailure);
+  }
+  std::optional<int64_t> lastProgramEnd() override { return lastEnd; }
+  Status recordProgramEnd(int64_t seconds) override {
+    transcript.push_back("program-end " + std::to_string(seconds - start));
+    lastEnd = seconds;
+    return {};
   }
   void writeErrorLine(std::string_view line) override {
     transcript.push_back("error " + std::string(line));
@@ -73,130 +137,431 @@ private:
   }
 };
 
-const std::string runOnConsole = "run " + programPath + " in " + folder + " on the console";
+const std::string runInWindow = "run " + programPath + " in " + folder + " in the window";
 const std::string runIntoLog = "run " + programPath + " in " + folder + " into the log";
 
-TEST(StartMenuRun, RunsTheProgramBesideItselfInItsFolderAndHandsOnItsStatus) {
-  for (uint32_t status : {0u, 1u, 2u, 0xC0000005u}) {
+// A line of the launcher's own: on standard error, then in the open log.
+Transcript reported(const std::string& line) {
+  return {"error " + line, "log " + line + "\n"};
+}
+
+Transcript concat(std::initializer_list<Transcript> parts) {
+  Transcript all;
+  for (const Transcript& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Transcript tail(const Transcript& transcript, size_t count) {
+  return Transcript(transcript.end() - static_cast<long>(std::min(count, transcript.size())),
+                    transcript.end());
+}
+
+TEST(StartMenuRun, RunsTheProgramInItsWindowAndLogsItsStatusAndEnd) {
+  for (uint32_t status : {0u, 2u, 0xC0000005u}) {
     FakePlatform platform;
     platform.runAnswer = status;
     EXPECT_EQ(launch({}, platform), status);
-    EXPECT_EQ(platform.transcript, (Transcript{"mkdir " + folder, runOnConsole, prompt}));
+    Transcript expected{"use-window",         "mkdir " + folder,
+                        "lock " + lock,       "open " + log,
+                        "log " + time + "\n", "log " + std::string(startMenuRunLine) + "\n",
+                        runInWindow};
+    if (status != 0)
+      expected = concat({expected, reported(programFailedLine(status))});
+    expected =
+        concat({expected, {"program-end 3", "log " + exitStatusLine(status) + "\n", prompt}});
+    EXPECT_EQ(platform.transcript, expected) << status;
   }
 }
 
-TEST(LogOnRun, WaitsThenLogsTheTimeTheRunAndItsStatusAndRecordsThem) {
+TEST(BackgroundRun, RunsAtOnceOrAfterTheWaitAskedForAndRecordsTheOutcome) {
+  const struct {
+    std::vector<std::string> arguments;
+    Transcript wait;
+  } cases[] = {
+      {{"/background"}, {}},
+      {{"/BackGround"}, {}},
+      {{"/logon"}, {}},
+      {{"/LOGON", "0"}, {}},
+      {{"/logon", "30"}, {"sleep 30"}},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    EXPECT_EQ(launch(c.arguments, platform), 0u);
+    EXPECT_EQ(platform.transcript,
+              concat({c.wait,
+                      {"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n",
+                       runIntoLog, "program-end " + std::string(c.wait.empty() ? "3" : "33"),
+                       "record " + time + " 0 connected", "log exit status 0\n"}}))
+        << testing::PrintToString(c.arguments);
+  }
+}
+
+// After the program's own lines, one line says why; the background run
+// records the case's word.
+TEST(Launch, EveryWayToFailSaysWhyAfterTheProgramsLines) {
+  ScanDiagnosis below = showing(ScanCase::eduroamBelow5GHz, -48, 2.437);
+  ScanDiagnosis unreadable = showing(ScanCase::unreadable, 0, 0,
+                                     "error reading CSV: record on line 3: wrong number of fields");
+  const struct {
+    uint32_t status;
+    std::optional<ScanDiagnosis> scan;
+    std::string outcome, line;
+  } cases[] = {
+      {1, std::nullopt, "export-failed", std::string(exportFailedLine)},
+      {1, showing(ScanCase::noAccessPoints), "no-access-points", std::string(noAccessPointsLine)},
+      {1, showing(ScanCase::noEduroam), "no-eduroam", std::string(noEduroamLine)},
+      {1, below, "eduroam-below-5ghz", eduroamBelow5GHzLine(-48, 2.437)},
+      {1, showing(ScanCase::eduroamTooWeak), "eduroam-too-weak", std::string(eduroamTooWeakLine)},
+      {1, unreadable, "scan-unreadable", scanUnreadableLine(unreadable.readerText)},
+      {1, showing(ScanCase::suitable), "connect-failed", std::string(connectFailedLine)},
+      {2, std::nullopt, "program-failed", programFailedLine(2)},
+      {0xC0000005, std::nullopt, "program-failed", programFailedLine(0xC0000005)},
+  };
+  for (const auto& c : cases) {
+    FakePlatform startMenu;
+    startMenu.runAnswer = c.status;
+    startMenu.scanAnswer = c.scan;
+    EXPECT_EQ(launch({}, startMenu), c.status) << c.outcome;
+    EXPECT_EQ(tail(startMenu.transcript, 6),
+              concat({{runInWindow},
+                      reported(c.line),
+                      {"program-end 3", "log " + exitStatusLine(c.status) + "\n", prompt}}))
+        << c.outcome;
+
+    FakePlatform background;
+    background.runAnswer = c.status;
+    background.scanAnswer = c.scan;
+    background.eduroamFrom.reset();
+    EXPECT_EQ(launch({"/background"}, background), c.status) << c.outcome;
+    // The retried cases end with their line too; their attempts are below.
+    EXPECT_EQ(tail(background.transcript, 5),
+              concat({reported(c.line),
+                      {"program-end " + std::to_string(background.clock - start),
+                       "record " + time + " " + std::to_string(c.status) + " " + c.outcome,
+                       "log " + exitStatusLine(c.status) + "\n"}}))
+        << c.outcome;
+  }
+}
+
+TEST(Launch, LinesOfTheScanCarryItsNumbersAsTheProgramWritesThem) {
+  EXPECT_NE(eduroamBelow5GHzLine(-48, 2.4375).find("RSSI=-48 dBm, Frequency=2.438 GHz"),
+            std::string::npos);
+  EXPECT_NE(scanUnreadableLine("record on line 3: wrong number of fields")
+                .find(": record on line 3: wrong number of fields"),
+            std::string::npos);
+  EXPECT_NE(programFailedLine(0xC0000005).find("exit status 0xc0000005"), std::string::npos);
+}
+
+// Eduroam comes in range T seconds after the first attempt; the next
+// attempt begins 5 s after one ends, while it can begin within 60 s of the
+// first.
+TEST(BackgroundRun, TriesAgainWhileNoEduroamIsSeenUpToTheBound) {
+  const struct {
+    int64_t eduroamFrom, runSeconds;
+    std::vector<int64_t> attempts;
+    uint32_t status;
+  } cases[] = {
+      {0, 3, {0}, 0},
+      {5, 3, {0, 8}, 0},
+      {20, 3, {0, 8, 16, 24}, 0},
+      {45, 3, {0, 8, 16, 24, 32, 40, 48}, 0},
+      {56, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 0},
+      {57, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
+      {75, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
+      {75, 5, {0, 10, 20, 30, 40, 50, 60}, 1}, // the last begins at the bound
+      {0, 70, {0}, 0},
+      {75, 70, {0}, 1},
+  };
+  for (const auto& c : cases) {
+    std::string name = std::to_string(c.eduroamFrom) + " " + std::to_string(c.runSeconds);
+    FakePlatform platform;
+    platform.eduroamFrom = c.eduroamFrom;
+    platform.runSeconds = c.runSeconds;
+    EXPECT_EQ(launch({"/background"}, platform), c.status) << name;
+    EXPECT_EQ(platform.runTimes, c.attempts) << name;
+    // Each failed attempt says why; the scan it kept is moved aside first.
+    size_t whys =
+        static_cast<size_t>(std::count(platform.transcript.begin(), platform.transcript.end(),
+                                       "log " + std::string(noEduroamLine) + "\n"));
+    EXPECT_EQ(whys, c.attempts.size() - (c.status == 0 ? 1 : 0)) << name;
+    size_t moves =
+        static_cast<size_t>(std::count(platform.transcript.begin(), platform.transcript.end(),
+                                       "rename " + scan + " " + previousScan));
+    EXPECT_EQ(moves, c.attempts.size() - 1) << name;
+    EXPECT_EQ(platform.transcript.end()[-2], "record " + time + " " + std::to_string(c.status) +
+                                                 (c.status == 0 ? " connected" : " no-eduroam"))
+        << name;
+  }
+}
+
+// Only the cases that Wi-Fi coming up can end are tried again, and only in
+// the background.
+TEST(Launch, TriesOnceWhenWaitingCannotHelpOrTheStudentIsWatching) {
   const struct {
     std::vector<std::string> arguments;
     uint32_t status;
-    std::string sleep, statusLine;
+    std::optional<ScanCase> scan;
+    size_t attempts;
   } cases[] = {
-      {{"/logon"}, 0, "sleep 30", "log exit status 0\n"},
-      {{"/logon", "5"}, 1, "sleep 5", "log exit status 1\n"},
-      {{"/LOGON", "0"}, 0xC0000005, "sleep 0", "log exit status 0xc0000005\n"},
+      {{"/background"}, 1, ScanCase::noAccessPoints, 8},
+      {{"/background"}, 1, ScanCase::noEduroam, 8},
+      {{"/background"}, 1, std::nullopt, 1},
+      {{"/background"}, 1, ScanCase::eduroamBelow5GHz, 1},
+      {{"/background"}, 1, ScanCase::eduroamTooWeak, 1},
+      {{"/background"}, 1, ScanCase::unreadable, 1},
+      {{"/background"}, 1, ScanCase::suitable, 1},
+      {{"/background"}, 2, std::nullopt, 1},
+      {{}, 1, ScanCase::noAccessPoints, 1},
+      {{}, 1, ScanCase::noEduroam, 1},
   };
   for (const auto& c : cases) {
     FakePlatform platform;
     platform.runAnswer = c.status;
+    if (c.scan)
+      platform.scanAnswer = showing(*c.scan);
     EXPECT_EQ(launch(c.arguments, platform), c.status);
-    EXPECT_EQ(
-        platform.transcript,
-        (Transcript{c.sleep, "mkdir " + folder, "size " + log, "open " + log, "log " + time + "\n",
-                    runIntoLog, "record " + time + " " + std::to_string(c.status), c.statusLine}));
+    EXPECT_EQ(platform.runTimes.size(), c.attempts)
+        << testing::PrintToString(c.arguments) << " "
+        << static_cast<int>(c.scan.value_or(ScanCase::suitable));
   }
 }
 
-TEST(LogOnRun, LogIsMovedAsideOnceItHasReachedOneMebibyte) {
+// The program's connect makes Windows report a connection, which starts a
+// background run: one that comes within two minutes of the end of a run that
+// ran the program is skipped, with a line in the log and nothing recorded.
+TEST(BackgroundRun, SkippedWithinTwoMinutesOfTheLastRunThatRanTheProgram) {
+  const struct {
+    std::optional<int64_t> lastEnd; // before now
+    bool skipped;
+  } cases[] = {
+      {std::nullopt, false}, {1, true},     {119, true},
+      {120, false},          {3600, false}, {-30, false}, // a clock put back
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    if (c.lastEnd)
+      platform.lastEnd = start - *c.lastEnd;
+    EXPECT_EQ(launch({"/background"}, platform), 0u);
+    if (c.skipped) {
+      EXPECT_EQ(platform.transcript,
+                (Transcript{"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n",
+                            "log " + skippedRecentLine(*c.lastEnd) + "\n", "log exit status 0\n"}));
+    } else {
+      EXPECT_EQ(platform.runTimes.size(), 1u) << c.lastEnd.value_or(0);
+      EXPECT_EQ(platform.lastEnd, start + programSeconds);
+    }
+
+    FakePlatform startMenu;
+    if (c.lastEnd)
+      startMenu.lastEnd = start - *c.lastEnd;
+    EXPECT_EQ(launch({}, startMenu), 0u);
+    EXPECT_EQ(startMenu.runTimes.size(), 1u) << "a Start-menu run always runs";
+    EXPECT_EQ(startMenu.lastEnd, start + programSeconds) << "and counts as a run";
+  }
+}
+
+TEST(Launch, OneRunAtATimeInTheFolder) {
+  FakePlatform background;
+  background.lockAnswer = LockAnswer::held;
+  EXPECT_EQ(launch({"/background"}, background), 0u);
+  EXPECT_EQ(background.transcript,
+            (Transcript{"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n",
+                        "log " + std::string(skippedBusyLine) + "\n", "log exit status 0\n"}));
+
+  FakePlatform startMenu;
+  startMenu.lockAnswer = LockAnswer::held;
+  EXPECT_EQ(launch({}, startMenu), 0u);
+  EXPECT_EQ(
+      Transcript(startMenu.transcript.begin(), startMenu.transcript.begin() + 6),
+      (Transcript{"use-window", "mkdir " + folder, "lock " + lock,
+                  "error " + std::string(waitingForOtherRunLine), "wait-for-lock", "open " + log}));
+  EXPECT_EQ(startMenu.runTimes.size(), 1u);
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"/background"}}) {
+    FakePlatform failing;
+    failing.lockAnswer = LockAnswer::held;
+    failing.waitFailure = Failure{"lock L: Access is denied."};
+    if (!arguments.empty())
+      failing.lockAnswer = LockAnswer::fails;
+    EXPECT_EQ(launch(arguments, failing), exitFolderFailed);
+    EXPECT_TRUE(failing.runTimes.empty());
+    if (!arguments.empty()) {
+      EXPECT_EQ(tail(failing.transcript, 2),
+                (Transcript{"record " + time + " 5 setup-failed", "log exit status 5\n"}));
+    }
+  }
+}
+
+// The program never reads an earlier run's scan: it is moved aside first,
+// and if it cannot be, the program is not run.
+TEST(Launch, ScanLeftByAnEarlierRunIsMovedAsideBeforeTheProgram) {
+  FakePlatform platform;
+  platform.files.insert(scan);
+  EXPECT_EQ(launch({"/background"}, platform), 0u);
+  EXPECT_EQ(tail(platform.transcript, 5)[0], "rename " + scan + " " + previousScan);
+  EXPECT_EQ(tail(platform.transcript, 5)[1], runIntoLog);
+
+  FakePlatform stuck;
+  stuck.files.insert(scan);
+  stuck.renameFailure = Failure{"rename S P: Access is denied."};
+  EXPECT_EQ(launch({"/background"}, stuck), exitFolderFailed);
+  EXPECT_TRUE(stuck.runTimes.empty());
+  EXPECT_EQ(tail(stuck.transcript, 4),
+            concat({reported(earlierScanFailureLine(Failure{"rename S P: Access is denied."})),
+                    {"record " + time + " 5 setup-failed", "log exit status 5\n"}}));
+}
+
+TEST(Launch, ToolMissingBesideTheProgramStopsBeforeItAndNamesTheFolder) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"/background"}}) {
+    FakePlatform platform;
+    platform.files.clear();
+    EXPECT_EQ(launch(arguments, platform), exitToolMissing);
+    EXPECT_TRUE(platform.runTimes.empty());
+    EXPECT_FALSE(platform.lastEnd) << "no program ran: the next run is not held back";
+    std::string line = toolMissingLine(install);
+    EXPECT_NE(line.find(install), std::string::npos);
+    Transcript ending = reported(line);
+    if (!arguments.empty())
+      ending.push_back("record " + time + " 8 tool-missing");
+    ending.push_back("log exit status 8\n");
+    if (arguments.empty())
+      ending.push_back(prompt);
+    EXPECT_EQ(tail(platform.transcript, ending.size()), ending);
+  }
+}
+
+// A log that has reached the limit is moved aside; if it cannot be, it
+// starts afresh so that the two stay within the bound.
+TEST(Launch, LogIsMovedAsideOrStartedAfreshOnceItHasReachedOneMebibyte) {
   const std::string moveAside = "rename " + log + " " + log + ".1";
+  const Failure cutFailure{"rename " + log + " " + log + ".1: Access is denied."};
   const struct {
     uint64_t size;
-    bool moved;
-  } cases[] = {{0, false}, {(1 << 20) - 1, false}, {1 << 20, true}, {4'000'000, true}};
+    bool moveFails;
+    Transcript opening;
+  } cases[] = {
+      {0, false, {"open " + log, "log " + time + "\n"}},
+      {logLimit - 1, false, {"open " + log, "log " + time + "\n"}},
+      {logLimit, false, {moveAside, "open " + log, "log " + time + "\n"}},
+      {4'000'000, true,
+       concat({{moveAside, "open " + log + " afresh", "log " + time + "\n"},
+               reported(logCutFailureLine(cutFailure))})},
+  };
   for (const auto& c : cases) {
-    Transcript expected{"sleep 0", "mkdir " + folder, "size " + log};
-    if (c.moved)
-      expected.push_back(moveAside);
-    expected.insert(expected.end(), {"open " + log, "log " + time + "\n", runIntoLog,
-                                     "record " + time + " 0", "log exit status 0\n"});
     FakePlatform platform;
     platform.logSize = c.size;
-    EXPECT_EQ(launch({"/logon", "0"}, platform), 0u);
-    EXPECT_EQ(platform.transcript, expected) << c.size;
+    if (c.moveFails)
+      platform.renameFailure = cutFailure;
+    EXPECT_EQ(launch({"/background"}, platform), 0u);
+    EXPECT_EQ(Transcript(platform.transcript.begin() + 2,
+                         platform.transcript.begin() + 2 + static_cast<long>(c.opening.size())),
+              c.opening)
+        << c.size;
+    EXPECT_EQ(platform.transcript.end()[-2],
+              "record " + time + " 0 connected" +
+                  (c.moveFails ? " " + logCutFailureLine(cutFailure) : ""))
+        << c.size;
   }
 }
 
-// Losing the log's older part, or the last-run values, must not cost the
-// connection: the run goes on and the log says why.
-TEST(LogOnRun, FailedMoveOrRecordIsLoggedAndTheProgramsStatusStands) {
-  const std::string renameLine =
-      logCutFailureLine(Failure{"rename " + log + " " + log + ".1: Access is denied."});
-  const std::string recordLine =
-      lastRunFailureLine(Failure{"open HKCU\\Software\\eduroam5g: Access is denied."});
-  FakePlatform platform;
-  platform.logSize = 1 << 20;
-  platform.renameFailure = Failure{"rename " + log + " " + log + ".1: Access is denied."};
-  platform.recordFailure = Failure{"open HKCU\\Software\\eduroam5g: Access is denied."};
-  platform.runAnswer = 1u;
-  EXPECT_EQ(launch({"/logon", "0"}, platform), 1u);
-  EXPECT_EQ(
-      platform.transcript,
-      (Transcript{"sleep 0", "mkdir " + folder, "size " + log, "rename " + log + " " + log + ".1",
-                  "open " + log, "log " + time + "\n", "error " + renameLine,
-                  "log " + renameLine + "\n", runIntoLog, "record " + time + " 1",
-                  "error " + recordLine, "log " + recordLine + "\n", "log exit status 1\n"}));
+// The log serves the run and never stops it: a background run records why
+// it could not be written, a Start-menu run says so in its window.
+TEST(Launch, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
+  const std::string line = logFailureLine(Failure{"open L: The process cannot access the file."});
+  FakePlatform background;
+  background.openFailure = Failure{"open L: The process cannot access the file."};
+  EXPECT_EQ(launch({"/background"}, background), 0u);
+  EXPECT_EQ(background.transcript,
+            (Transcript{"mkdir " + folder, "lock " + lock, "open " + log, "error " + line,
+                        runIntoLog, "program-end 3", "record " + time + " 0 connected " + line}));
+
+  FakePlatform startMenu;
+  startMenu.openFailure = background.openFailure;
+  EXPECT_EQ(launch({}, startMenu), 0u);
+  EXPECT_EQ(startMenu.transcript,
+            (Transcript{"use-window", "mkdir " + folder, "lock " + lock, "open " + log,
+                        "error " + line, runInWindow, "program-end 3", prompt}));
 }
 
-// Each of the launcher's own failures: its line and status, with nothing run
-// after it. In the log-on run the status is recorded too, and logged once
-// the log is open.
+TEST(BackgroundRun, FailedRecordIsLoggedAndTheProgramsStatusStands) {
+  const Failure failure{"open HKCU\\Software\\eduroam5g: Access is denied."};
+  FakePlatform platform;
+  platform.recordFailure = failure;
+  platform.runAnswer = 2u;
+  EXPECT_EQ(launch({"/background"}, platform), 2u);
+  EXPECT_EQ(tail(platform.transcript, 4), concat({{"record " + time + " 2 program-failed"},
+                                                  reported(lastRunFailureLine(failure)),
+                                                  {"log exit status 2\n"}}));
+}
+
+// A mistyped entry runs in the background: no window, no key to wait for;
+// its line goes where IT looks, the log and the last run.
+TEST(Launch, MistypedCommandLineIsRecordedAndRunsNothing) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/logon", "90s"}, std::vector<std::string>{"/background", "5"},
+        std::vector<std::string>{"/?"}}) {
+    FakePlatform platform;
+    EXPECT_EQ(launch(arguments, platform), exitUsage);
+    EXPECT_EQ(platform.transcript, concat({{"mkdir " + folder, "open " + log, "log " + time + "\n"},
+                                           reported(std::string(usageLine)),
+                                           {"record " + time + " 3 usage", "log exit status 3\n"}}))
+        << testing::PrintToString(arguments);
+  }
+  FakePlatform noFolder;
+  noFolder.folderFailure = Failure{"mkdir X: Access is denied."};
+  EXPECT_EQ(launch({"/logon", "soon"}, noFolder), exitUsage);
+  EXPECT_EQ(noFolder.transcript, (Transcript{"mkdir " + folder, "error " + std::string(usageLine),
+                                             "record " + time + " 3 usage"}));
+}
+
+// Each of the launcher's own failures before the program: its line and
+// status, with nothing run after it. The background run records the status.
 TEST(Launch, OwnFailuresGiveOneLineAndTheirStatus) {
   const struct {
     const char* name;
     void (*set)(FakePlatform&);
     uint32_t status;
-    std::string line;
-    bool logOnOnly = false;
+    std::string line, outcome;
   } cases[] = {
       {"LOCALAPPDATA unset", [](FakePlatform& p) { p.localAppDataValue = ""; }, exitNoLocalAppData,
-       std::string(localAppDataUnsetLine)},
+       std::string(localAppDataUnsetLine), "setup-failed"},
       {"LOCALAPPDATA relative", [](FakePlatform& p) { p.localAppDataValue = "AppData\\Local"; },
-       exitNoLocalAppData, localAppDataNotFullLine("AppData\\Local")},
+       exitNoLocalAppData, localAppDataNotFullLine("AppData\\Local"), "setup-failed"},
       {"LOCALAPPDATA on a drive but relative", [](FakePlatform& p) { p.localAppDataValue = "C:x"; },
-       exitNoLocalAppData, localAppDataNotFullLine("C:x")},
+       exitNoLocalAppData, localAppDataNotFullLine("C:x"), "setup-failed"},
       {"folder", [](FakePlatform& p) { p.folderFailure = Failure{"mkdir X: Access is denied."}; },
-       exitFolderFailed, folderFailureLine(Failure{"mkdir X: Access is denied."})},
-      {"log", [](FakePlatform& p) { p.openFailure = Failure{"open L: Access is denied."}; },
-       exitLogFailed, logFailureLine(Failure{"open L: Access is denied."}), true},
-      {"own path", [](FakePlatform& p) { p.ownPathAnswer = Failure{"GetModuleFileName: No."}; },
-       exitProgramFailed, programFailureLine(Failure{"GetModuleFileName: No."})},
+       exitFolderFailed, folderFailureLine(Failure{"mkdir X: Access is denied."}), "setup-failed"},
+      {"own path", [](FakePlatform& p) { p.ownPathAnswer = Failure{"GetModuleFileNameW: No."}; },
+       exitProgramFailed, programFailureLine(Failure{"GetModuleFileNameW: No."}), "program-failed"},
       {"program", [](FakePlatform& p) { p.runAnswer = Failure{"fork/exec P: File not found."}; },
-       exitProgramFailed, programFailureLine(Failure{"fork/exec P: File not found."})},
+       exitProgramFailed, programFailureLine(Failure{"fork/exec P: File not found."}),
+       "program-failed"},
   };
   for (const auto& c : cases) {
     FakePlatform startMenu;
     c.set(startMenu);
-    if (!c.logOnOnly) {
-      EXPECT_EQ(launch({}, startMenu), c.status) << c.name;
-      ASSERT_GE(startMenu.transcript.size(), 2u) << c.name;
-      EXPECT_EQ(startMenu.transcript.end()[-2], "error " + c.line) << c.name;
-      EXPECT_EQ(startMenu.transcript.back(), prompt) << c.name;
-    }
+    EXPECT_EQ(launch({}, startMenu), c.status) << c.name;
+    EXPECT_NE(
+        std::find(startMenu.transcript.begin(), startMenu.transcript.end(), "error " + c.line),
+        startMenu.transcript.end())
+        << c.name;
+    EXPECT_EQ(startMenu.transcript.back(), prompt) << c.name;
 
-    FakePlatform logOn;
-    c.set(logOn);
-    EXPECT_EQ(launch({"/logon", "0"}, logOn), c.status) << c.name;
+    FakePlatform background;
+    c.set(background);
+    EXPECT_EQ(launch({"/background"}, background), c.status) << c.name;
     bool logOpen = c.status == exitProgramFailed;
     Transcript ending{"error " + c.line};
     if (logOpen)
       ending.push_back("log " + c.line + "\n");
-    ending.push_back("record " + time + " " + std::to_string(c.status));
+    ending.push_back("record " + time + " " + std::to_string(c.status) + " " + c.outcome);
     if (logOpen)
       ending.push_back("log exit status 7\n");
-    ASSERT_GE(logOn.transcript.size(), ending.size()) << c.name;
-    EXPECT_EQ(Transcript(logOn.transcript.end() - static_cast<long>(ending.size()),
-                         logOn.transcript.end()),
-              ending)
-        << c.name;
+    EXPECT_EQ(tail(background.transcript, ending.size()), ending) << c.name;
+    EXPECT_FALSE(background.lastEnd) << c.name;
   }
 }
 
@@ -212,17 +577,12 @@ TEST(Launch, FolderIsJoinedToAnyFullLocalAppData) {
   for (const auto& c : cases) {
     FakePlatform platform;
     platform.localAppDataValue = c.localAppData;
-    EXPECT_EQ(launch({}, platform), 0u);
-    EXPECT_EQ(platform.transcript,
-              (Transcript{"mkdir " + c.folder,
-                          "run " + programPath + " in " + c.folder + " on the console", prompt}));
+    EXPECT_EQ(launch({"/background"}, platform), 0u);
+    EXPECT_EQ(Transcript(platform.transcript.begin(), platform.transcript.begin() + 5),
+              (Transcript{"mkdir " + c.folder, "lock " + c.folder + "\\eduroam5g.lock",
+                          "open " + c.folder + "\\eduroam5g.log", "log " + time + "\n",
+                          "run " + programPath + " in " + c.folder + " into the log"}));
   }
-}
-
-TEST(Launch, UnknownCommandLineGivesTheUsageLineAndRunsNothing) {
-  FakePlatform platform;
-  EXPECT_EQ(launch({"/logon", "soon"}, platform), exitUsage);
-  EXPECT_EQ(platform.transcript, (Transcript{"error " + std::string(usageLine), prompt}));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // tool, with LOCALAPPDATA in a scratch profile, started from a folder (also
 // first on PATH) that holds a decoy eduroam5g.exe.
 #include "shortcut_launcher/launcher_texts.h"
+#include "shortcut_launcher/run_log.h"
 #include "support/unique_handle_win32.h"
+#include "support/user_texts.h"
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
@@ -25,20 +27,27 @@ const std::string exportFailedLines = "error running WifiInfoView: exit status 3
 constexpr wchar_t lastRunKey[] = L"Software\\eduroam5g";
 
 struct LastRun {
-  std::optional<std::string> time;
+  std::optional<std::string> time, outcome, logProblem;
   std::optional<DWORD> status;
 };
 
-// As a fleet script reads them: a string and a number, each of its own type.
+std::optional<std::string> readText(const wchar_t* name) {
+  wchar_t text[1000];
+  DWORD size = sizeof text;
+  if (RegGetValueW(HKEY_CURRENT_USER, lastRunKey, name, RRF_RT_REG_SZ, nullptr, text, &size) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  return narrow(text);
+}
+
+// As a fleet script reads them: strings and a number, each of its own type.
 LastRun readLastRun() {
   LastRun lastRun;
-  wchar_t text[100];
-  DWORD size = sizeof text;
-  if (RegGetValueW(HKEY_CURRENT_USER, lastRunKey, L"LastRun", RRF_RT_REG_SZ, nullptr, text,
-                   &size) == ERROR_SUCCESS)
-    lastRun.time = narrow(text);
+  lastRun.time = readText(L"LastRun");
+  lastRun.outcome = readText(L"LastOutcome");
+  lastRun.logProblem = readText(L"LogProblem");
   DWORD status = 0;
-  size = sizeof status;
+  DWORD size = sizeof status;
   if (RegGetValueW(HKEY_CURRENT_USER, lastRunKey, L"LastExitStatus", RRF_RT_REG_DWORD, nullptr,
                    &status, &size) == ERROR_SUCCESS)
     lastRun.status = status;
@@ -47,6 +56,11 @@ LastRun readLastRun() {
 
 void forgetLastRun() {
   RegDeleteKeyW(HKEY_CURRENT_USER, lastRunKey);
+}
+
+// So that the next background run is not skipped as coming too soon.
+void forgetLastProgramEnd() {
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, lastRunKey, L"LastProgramEnd");
 }
 
 // The launcher, the program and the stand-in in one folder; a profile whose
@@ -71,6 +85,7 @@ public:
   const fs::path& localAppData() const { return localAppData_; }
   fs::path folder() const { return localAppData_ / L"eduroam5g"; }
   fs::path log() const { return folder() / L"eduroam5g.log"; }
+  fs::path scan() const { return folder() / L"wifi_networks.csv"; }
   std::string logText() const { return readFileBytes(log()); }
 
   // `arguments` after the launcher's quoted path; `settings` (NAME=VALUE, or
@@ -151,9 +166,16 @@ TEST(StartMenuRun, RunsTheProgramBesideItselfOnItsConsoleWhateverTheProfileIsCal
     EXPECT_EQ(outcome.standardError, "") << narrow(userName);
     EXPECT_EQ(outcome.exitCode, 0u) << narrow(userName);
     EXPECT_EQ(installation.toolStarts(), 2u) << narrow(userName);
-    // It made the folder, and wrote nothing else: no log, no last run.
-    EXPECT_TRUE(fs::is_directory(installation.folder())) << narrow(userName);
-    EXPECT_TRUE(fs::is_empty(installation.folder())) << narrow(userName);
+    // Its folder holds the lock and the log of its run; the last background
+    // run is not its to record.
+    std::vector<fs::path> entries(fs::directory_iterator(installation.folder()), {});
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<fs::path>{installation.folder() / L"eduroam5g.lock",
+                                              installation.log()}))
+        << narrow(userName);
+    std::string log = installation.logText();
+    std::string tail = std::string(startMenuRunLine) + "\nexit status 0\n";
+    EXPECT_EQ(log.substr(log.find('\n') + 1), tail) << narrow(userName);
     EXPECT_FALSE(readLastRun().time) << narrow(userName);
   }
 }
@@ -168,21 +190,23 @@ TEST(StartMenuRun, HandsOnTheProgramsStatusFromItsFolder) {
   EXPECT_TRUE(fs::exists(installation.folder() / L"wifi_networks.csv"));
 }
 
-TEST(LogOnRun, AppendsTimeLinesAndStatusOfEachRunAndRecordsTheLast) {
+TEST(BackgroundRun, AppendsTimeLinesAndStatusOfEachRunAndRecordsTheLast) {
   Installation installation;
   FILETIME before = timeNow();
-  ProcessOutcome first = installation.run(L" /logon 0");
+  ProcessOutcome first = installation.run(L" /background");
   FILETIME between = timeNow();
-  ProcessOutcome second = installation.run(L" /LOGON 0", {L"STANDIN_EXPORT_EXIT=3"});
+  forgetLastProgramEnd();
+  ProcessOutcome second =
+      installation.run(L" /LOGON 0", {L"STANDIN_EXPORT_EXIT=3", L"STANDIN_EXPORT_SKIPS_SCAN=1"});
   FILETIME after = timeNow();
 
   EXPECT_EQ(first.exitCode, 0u);
   EXPECT_EQ(second.exitCode, 1u);
-  EXPECT_EQ(first.standardOutput + first.standardError + second.standardOutput +
-                second.standardError,
-            "");
+  EXPECT_EQ(first.standardOutput + first.standardError + second.standardOutput, "");
+  EXPECT_EQ(second.standardError, std::string(exportFailedLine) + "\n");
   const std::string firstTail = programLines + "exit status 0\n";
-  const std::string secondTail = exportFailedLines + "exit status 1\n";
+  const std::string secondTail =
+      exportFailedLines + std::string(exportFailedLine) + "\nexit status 1\n";
   std::string log = installation.logText();
   size_t firstEnd = log.find(firstTail);
   ASSERT_NE(firstEnd, std::string::npos) << log;
@@ -196,9 +220,11 @@ TEST(LogOnRun, AppendsTimeLinesAndStatusOfEachRunAndRecordsTheLast) {
   LastRun lastRun = readLastRun();
   EXPECT_EQ(lastRun.time, time.substr(0, time.size() - 1));
   EXPECT_EQ(lastRun.status, 1u);
+  EXPECT_EQ(lastRun.outcome, "export-failed");
+  EXPECT_FALSE(lastRun.logProblem);
 }
 
-TEST(LogOnRun, LogOfOneMebibyteOrMoreIsMovedAsideBeforeTheRun) {
+TEST(BackgroundRun, LogOfOneMebibyteOrMoreIsMovedAsideBeforeTheRun) {
   const std::string line(99, 'x');
   const struct {
     size_t size;
@@ -233,7 +259,7 @@ std::string folderLine(const Installation& installation, DWORD code) {
 }
 
 // The launcher's own failures: one line on standard error, its status, and
-// in the log-on run the status recorded (and logged once the log is open).
+// in the background run the status recorded (and logged once the log is open).
 TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
   const struct {
     const char* name;
@@ -331,32 +357,249 @@ TEST(Launch, ProgramIsStartedByItsPathWithOnlyTheStreamsMeantForIt) {
   }
 }
 
-TEST(LogOnRun, LogThatCannotBeOpenedStopsTheRun) {
-  Installation installation;
-  fs::create_directories(installation.log());
-  ProcessOutcome outcome = installation.run(L" /logon 0");
-  EXPECT_EQ(outcome.exitCode, 6u);
-  std::string start = "error opening the log: open " + narrow(installation.log().wstring()) + ": ";
-  EXPECT_EQ(outcome.standardError.substr(0, start.size()), start);
-  EXPECT_EQ(installation.toolStarts(), 0u);
-  EXPECT_EQ(readLastRun().status, 6u);
+// The log serves the run and never stops it: the run goes on, and says why
+// where it can, in the registry or in its window.
+TEST(Launch, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
+  for (bool held : {false, true}) {
+    for (const std::wstring arguments : {L" /background", L""}) {
+      Installation installation;
+      fs::create_directories(installation.folder());
+      UniqueHandle holder;
+      if (held) {
+        writeFileBytes(installation.log(), "an editor has it open\n");
+        holder.reset(CreateFileW(installation.log().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                 nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder.valid());
+      } else {
+        fs::create_directories(installation.log());
+      }
+      std::string where = (held ? "held" : "a folder") + narrow(arguments);
+      ProcessOutcome outcome = installation.run(arguments);
+      EXPECT_EQ(outcome.exitCode, 0u) << where;
+      EXPECT_EQ(installation.toolStarts(), 2u) << where;
+      std::string problem =
+          logFailureLine(Failure{"open " + narrow(installation.log().wstring()) + ": "});
+      if (held)
+        problem += systemText(ERROR_SHARING_VIOLATION);
+      std::string reported = arguments.empty() ? outcome.standardError
+                                               : readLastRun().logProblem.value_or("(none)") + "\n";
+      EXPECT_EQ(reported.substr(0, problem.size()), problem) << where;
+      if (arguments.empty())
+        EXPECT_EQ(outcome.standardOutput, programLines) << where;
+      else
+        EXPECT_EQ(readLastRun().outcome, "connected") << where;
+    }
+  }
 }
 
-TEST(Launch, UnknownCommandLineGivesTheUsageLine) {
+// With eduroam5g.log.1 a folder, a full log cannot be moved aside: it starts
+// afresh, so that the two stay within their bound, and says so.
+TEST(BackgroundRun, FullLogThatCannotBeMovedAsideStartsAfresh) {
   Installation installation;
-  ProcessOutcome outcome = installation.run(L" /logon soon");
+  fs::path older = installation.log().wstring() + L".1";
+  fs::create_directories(older);
+  writeFileBytes(installation.log(), std::string(logLimit, 'x'));
+  ProcessOutcome outcome = installation.run(L" /background");
+  EXPECT_EQ(outcome.exitCode, 0u);
+  std::string log = installation.logText();
+  EXPECT_LT(log.size(), 2000u);
+  std::string cut = logCutFailureLine(Failure{"rename " + narrow(installation.log().wstring()) +
+                                              " " + narrow(older.wstring()) + ": "});
+  std::string afterTime = log.substr(log.find('\n') + 1);
+  EXPECT_EQ(afterTime.substr(0, cut.size()), cut) << log;
+  EXPECT_EQ(afterTime.substr(afterTime.find('\n') + 1), programLines + "exit status 0\n") << log;
+  EXPECT_TRUE(fs::is_directory(older));
+  EXPECT_EQ(readLastRun().logProblem.value_or("").substr(0, cut.size()), cut);
+}
+
+// A scan left by an earlier run is moved aside, replacing the one before:
+// here the tool makes no new scan, and the program must not find the old one.
+TEST(Launch, ScanLeftByAnEarlierRunIsMovedAsideBeforeEachRun) {
+  Installation installation;
+  fs::create_directories(installation.folder());
+  const std::string scans[] = {
+      "Network,Address,Security,Signal,Quality,Channel,Frequency\n"
+      "eduroam,02:00:00:00:00:0a,WPA2-Enterprise,-40,90,36,5.180\n",
+      "Network,Address,Security,Signal,Quality,Channel,Frequency\n"
+      "eduroam,02:00:00:00:00:0b,WPA2-Enterprise,-41,90,36,5.180\n",
+  };
+  for (const std::string& old : scans) {
+    writeFileBytes(installation.scan(), old);
+    ProcessOutcome outcome = installation.run(L"", {L"STANDIN_EXPORT_SKIPS_SCAN=1"});
+    EXPECT_EQ(outcome.exitCode, 1u);
+    EXPECT_EQ(outcome.standardOutput.substr(0, 18), "Exported Wi-Fi dat");
+    EXPECT_EQ(outcome.standardOutput.find("Best AP found"), std::string::npos);
+    EXPECT_EQ(outcome.standardError, std::string(exportFailedLine) + "\n");
+    EXPECT_EQ(readFileBytes(installation.folder() / L"wifi_networks.previous.csv"), old);
+    EXPECT_FALSE(fs::exists(installation.scan()));
+  }
+}
+
+// The line after the program's says which case the kept scan shows; the
+// background run records its word. (The cases a background run tries again
+// for a minute are shown in the Start-menu run only.)
+TEST(Launch, EachFailedScanSaysWhyWithTheChoicesOwnRules) {
+  const std::string header = "Network,Address,Security,Signal,Quality,Channel,Frequency\n";
+  const struct {
+    const char* outcome;
+    std::string scan;
+    std::vector<std::wstring> settings;
+    std::string line;
+    bool retried;
+  } cases[] = {
+      {"no-access-points", header, {}, std::string(noAccessPointsLine), true},
+      {"no-eduroam",
+       header + "guest,02:00:00:00:00:04,Open,-40,95,44,5.220\n",
+       {},
+       std::string(noEduroamLine),
+       true},
+      {"eduroam-below-5ghz",
+       header + "eduroam,02:00:00:00:00:01,WPA2,-70,40,1,2.412\n"
+                "EDUROAM,02:00:00:00:00:02,WPA2,-48,85,6,2.437\n",
+       {},
+       eduroamBelow5GHzLine(-48, 2.437),
+       false},
+      {"eduroam-too-weak",
+       header + "eduroam,02:00:00:00:00:01,WPA2,-100,0,36,5.180\n",
+       {},
+       std::string(eduroamTooWeakLine),
+       false},
+      {"connect-failed",
+       header + "eduroam,02:00:00:00:00:01,WPA2,-60,70,36,5.180\n",
+       {L"STANDIN_CONNECT_EXIT=3"},
+       std::string(connectFailedLine),
+       false},
+  };
+  TemporaryDirectory sources;
+  for (const auto& c : cases) {
+    fs::path source = sources / fs::path(c.outcome);
+    writeFileBytes(source, c.scan);
+    std::vector<std::wstring> settings = c.settings;
+    settings.push_back(L"STANDIN_SCAN_SOURCE=" + source.wstring());
+    Installation installation;
+    ProcessOutcome startMenu = installation.run(L"", settings);
+    EXPECT_EQ(startMenu.exitCode, 1u) << c.outcome;
+    EXPECT_EQ(startMenu.standardError, c.line + "\n") << c.outcome;
+    if (c.retried)
+      continue;
+    forgetLastProgramEnd();
+    ProcessOutcome background = installation.run(L" /background", settings);
+    EXPECT_EQ(background.exitCode, 1u) << c.outcome;
+    EXPECT_EQ(readLastRun().outcome, c.outcome);
+    std::string log = installation.logText();
+    std::string tail = c.line + "\nexit status 1\n";
+    ASSERT_GE(log.size(), tail.size()) << c.outcome;
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << c.outcome;
+  }
+}
+
+// Wi-Fi that comes up after the first attempt: the stand-in shows eduroam
+// only from a few seconds on, and the background run tries again until then.
+TEST(BackgroundRun, TriesAgainUntilEduroamComesInRange) {
+  Installation installation;
+  FILETIME now = timeNow();
+  uint64_t ticks = (uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+  int64_t from = static_cast<int64_t>(ticks / 10'000'000) - 11'644'473'600 + 3;
+  ProcessOutcome outcome =
+      installation.run(L" /background", {L"STANDIN_EDUROAM_FROM=" + std::to_wstring(from)});
+  EXPECT_EQ(outcome.exitCode, 0u);
+  std::string log = installation.logText();
+  std::string tried =
+      "Exported Wi-Fi data to wifi_networks.csv\nno suitable 5G eduroam AP found\n" +
+      std::string(noEduroamLine) + "\n";
+  size_t first = log.find(tried);
+  ASSERT_NE(first, std::string::npos) << log;
+  size_t connected = log.find(programLines + "exit status 0\n");
+  ASSERT_NE(connected, std::string::npos) << log;
+  EXPECT_LT(first, connected);
+  EXPECT_GE(installation.toolStarts(), 3u);
+  EXPECT_EQ(readLastRun().outcome, "connected");
+  EXPECT_EQ(readFileBytes(installation.folder() / L"wifi_networks.previous.csv").find("eduroam"),
+            std::string::npos);
+}
+
+// A mistyped entry never waits for a key; its usage line goes to the log
+// and the last run, where IT looks.
+TEST(Launch, MistypedCommandLineIsRecordedWhereItSeesIt) {
+  Installation installation;
+  ProcessOutcome outcome = installation.run(L" /logon 90s");
   EXPECT_EQ(outcome.exitCode, 3u);
   EXPECT_EQ(outcome.standardError, std::string(usageLine) + "\n");
-  EXPECT_FALSE(fs::exists(installation.folder()));
+  std::string log = installation.logText();
+  EXPECT_EQ(log.substr(log.find('\n') + 1), std::string(usageLine) + "\nexit status 3\n");
+  LastRun lastRun = readLastRun();
+  EXPECT_EQ(lastRun.status, 3u);
+  EXPECT_EQ(lastRun.outcome, "usage");
+  EXPECT_EQ(installation.toolStarts(), 0u);
+}
+
+// Two background runs started together, as the all-users entry and a
+// Startup shortcut would: one runs the program, the other is skipped, and
+// neither disturbs the other's scan.
+TEST(BackgroundRun, TwoStartedTogetherRunTheProgramOnce) {
+  for (int pair = 0; pair < 3; ++pair) {
+    Installation installation;
+    ProcessOutcome outcomes[2];
+    std::thread other([&] { outcomes[1] = installation.run(L" /background"); });
+    outcomes[0] = installation.run(L" /background");
+    other.join();
+    EXPECT_EQ(outcomes[0].exitCode, 0u) << pair;
+    EXPECT_EQ(outcomes[1].exitCode, 0u) << pair;
+    EXPECT_EQ(installation.toolStarts(), 2u) << pair;
+    std::string log = installation.logText();
+    size_t ran = log.find(programLines + "exit status 0\n");
+    EXPECT_NE(ran, std::string::npos) << log;
+    EXPECT_EQ(log.find(programLines, ran + 1), std::string::npos) << log;
+    std::string recent = skippedRecentLine(0);
+    recent.resize(recent.find('0'));
+    EXPECT_TRUE(log.find(std::string(skippedBusyLine)) != std::string::npos ||
+                log.find(recent) != std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(cleanUpFailedLine("")), std::string::npos) << log;
+    EXPECT_EQ(log.find(scanOpenFailedPrefix), std::string::npos) << log;
+    EXPECT_EQ(readLastRun().outcome, "connected") << pair;
+  }
+}
+
+// While another process holds the folder's lock, a background run is
+// skipped and a Start-menu run waits for it, then runs.
+TEST(Launch, RunInProgressSkipsTheBackgroundRunAndHoldsTheStartMenuRun) {
+  Installation installation;
+  fs::create_directories(installation.folder());
+  UniqueHandle lock(CreateFileW(
+      (installation.folder() / L"eduroam5g.lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, 0, nullptr));
+  ASSERT_TRUE(lock.valid());
+  OVERLAPPED at{};
+  ASSERT_TRUE(LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
+
+  ProcessOutcome skipped = installation.run(L" /background");
+  EXPECT_EQ(skipped.exitCode, 0u);
+  EXPECT_EQ(installation.toolStarts(), 0u);
+  std::string log = installation.logText();
+  EXPECT_EQ(log.substr(log.find('\n') + 1), std::string(skippedBusyLine) + "\nexit status 0\n");
+  EXPECT_FALSE(readLastRun().status);
+
+  ProcessOutcome waited;
+  std::thread startMenu([&] { waited = installation.run(L""); });
+  Sleep(2000);
+  EXPECT_EQ(installation.toolStarts(), 0u) << "it ran while the lock was held";
+  OVERLAPPED again{};
+  UnlockFileEx(lock.get(), 0, 1, 0, &again);
+  startMenu.join();
+  EXPECT_EQ(waited.exitCode, 0u);
+  EXPECT_EQ(waited.standardOutput, programLines);
+  EXPECT_EQ(waited.standardError, std::string(waitingForOtherRunLine) + "\n");
+  EXPECT_EQ(installation.toolStarts(), 2u);
 }
 
 // The program's icon and version, under the launcher's own names.
 TEST(LauncherResources, CarryTheIconAndTheVersionUnderItsOwnNames) {
   std::wstring path = (buildDirectory() / L"eduroam5g-launcher.exe").wstring();
-  LoadedModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-  ASSERT_TRUE(module.valid());
-  EXPECT_NE(FindResourceW(module.get(), MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
-  module.reset();
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+  FreeLibrary(module);
 
   auto text = [&](const wchar_t* name) { return versionText(path, name); };
   EXPECT_EQ(text(L"OriginalFilename"), "eduroam5g-launcher.exe");
