@@ -7,6 +7,11 @@
 #include <string>
 #include <string_view>
 
+// The command line's switches, matched in any letter case.
+inline constexpr std::string_view backgroundSwitch = "/background";
+inline constexpr std::string_view scheduleSwitch = "/schedule";
+inline constexpr std::string_view unscheduleSwitch = "/unschedule";
+
 std::string usageLine();
 
 // Shown when the run is over and the window would otherwise close.

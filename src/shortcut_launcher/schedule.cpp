@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr std::string_view scheduleSwitch = "/schedule";
-constexpr std::string_view unscheduleSwitch = "/unschedule";
-
 // Whose task, under which name.
 struct Target {
   std::string name;

@@ -1,6 +1,7 @@
 // The definition is a format Task Scheduler reads, not a text for people:
-// its element names and values live here. Only its description, which the
-// Task Scheduler window shows, is among the launcher's texts.
+// its element names and values live here. Its description, which the Task
+// Scheduler window shows, and the switch it runs the launcher with are among
+// the launcher's texts.
 #include "shortcut_launcher/task_definition.h"
 
 #include "shortcut_launcher/launcher_texts.h"

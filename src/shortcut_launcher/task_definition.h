@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-// What the task starts the launcher with.
-inline constexpr std::string_view backgroundSwitch = "/background";
-
 // The built-in Users group: every user who logs on interactively.
 inline constexpr std::string_view usersGroupSid = "S-1-5-32-545";
 
