@@ -66,9 +66,22 @@ ADDITIONS = [
     "INSERT INTO `LaunchCondition` (`Condition`, `Description`) VALUES "
     "('NOT WIFIINFOVIEWDIR OR WIFIINFOVIEWFOUND', "
     "'WIFIINFOVIEWDIR names a folder without wifiinfoview.exe: [WIFIINFOVIEWDIR]')",
+    # A first install into a folder that is already there is refused: whoever
+    # made it could have put a wifiinfoview.exe or a DLL there for the
+    # programs to run, and keeps the right to change its permissions. AppSearch
+    # finds the folder (a DrLocator row with no Signature row looks for a
+    # folder) when INSTALLDIR is given; the default, under Program Files, only
+    # an administrator could have made.
+    "INSERT INTO `DrLocator` (`Signature_`, `Path`, `Depth`) "
+    "VALUES ('InstallFolder', '[INSTALLDIR]', 0)",
+    "INSERT INTO `AppSearch` (`Property`, `Signature_`) VALUES ('INSTALLDIRFOUND', 'InstallFolder')",
+    "INSERT INTO `LaunchCondition` (`Condition`, `Description`) VALUES "
+    "('Installed OR WIX_UPGRADE_DETECTED OR NOT INSTALLDIR OR NOT INSTALLDIRFOUND', "
+    "'INSTALLDIR names a folder that is already there: [INSTALLDIR]. The package installs only "
+    "into a folder it makes itself; remove the folder or name another.')",
     # Passed from the user's side of a per-machine install to the service's.
-    "UPDATE `Property` SET `Value` = 'WIFIINFOVIEWDIR;WIFIINFOVIEWFOUND;WIX_DOWNGRADE_DETECTED;"
-    "WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'",
+    "UPDATE `Property` SET `Value` = 'WIFIINFOVIEWDIR;WIFIINFOVIEWFOUND;INSTALLDIRFOUND;"
+    "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'",
     # An upgrade lays the new version down first; removing the old one then
     # leaves what both share (the program's component, and the tool copied
     # beside it). wixl ignores MajorUpgrade's Schedule.
@@ -85,16 +98,50 @@ ADDITIONS = [
     # default 'o', lets it replace that one.
     "INSERT INTO `Property` (`Property`, `Value`) VALUES ('REINSTALLMODE', 'emus')",
     # The install folder, wherever it is, gets Program Files' permissions:
-    # administrators and SYSTEM full, users read and run, nothing inherited
-    # (a folder under C:\ would otherwise let every user replace the program).
+    # owned by the administrators, administrators and SYSTEM full, users read
+    # and run, nothing inherited (a folder under C:\ would otherwise let every
+    # user replace the program).
     "CREATE TABLE `MsiLockPermissionsEx` (`MsiLockPermissionsEx` CHAR(72) NOT NULL, "
     "`LockObject` CHAR(72) NOT NULL, `Table` CHAR(32) NOT NULL, `SDDLText` LONGCHAR NOT NULL, "
     "`Condition` CHAR(255) PRIMARY KEY `MsiLockPermissionsEx`)",
     "INSERT INTO `MsiLockPermissionsEx` (`MsiLockPermissionsEx`, `LockObject`, `Table`, "
     "`SDDLText`) VALUES ('InstallFolder', 'INSTALLDIR', 'CreateFolder', "
-    "'D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FRFX;;;BU)')",
-    # The log-on entry's window starts minimized (SW_SHOWMINNOACTIVE).
-    "UPDATE `Shortcut` SET `ShowCmd` = 7 WHERE `Shortcut` = 'LogOn'",
+    "'O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FRFX;;;BU)')",
+    # The background task: the installed launcher registers it (/schedule) as
+    # SYSTEM, deferred and not impersonating, once the files are in place,
+    # when the LogOn component is installed; and removes it (/unschedule)
+    # before the files go, when the component is removed. Type 18 runs a file
+    # of the package; 1024 deferred, 2048 as SYSTEM, 64 its status ignored,
+    # 256 on rollback only.
+    "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+    "('ScheduleTask', 3090, 'eduroam5g_launcher.exe', '/schedule')",
+    "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+    "('UnscheduleTask', 3154, 'eduroam5g_launcher.exe', '/unschedule')",
+    "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+    "('UnscheduleDroppedTask', 3154, 'eduroam5g_launcher.exe', '/unschedule')",
+    "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+    "('UnscheduleOnRollback', 3410, 'eduroam5g_launcher.exe', '/unschedule')",
+    # An upgrade installs the new version before it removes the old one: the
+    # old one's removal leaves the task the new one registered (and shares
+    # the component, so Windows leaves it alone anyway).
+    "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+    "('UnscheduleTask', '$LogOn=2 AND NOT UPGRADINGPRODUCTCODE', 3450)",
+    "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+    "('UnscheduleOnRollback', '$LogOn=3', 6594)",
+    "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+    "('ScheduleTask', '$LogOn=3', 6595)",
+    # An upgrade without the component: the old version's task goes here, as
+    # its own removal leaves it.
+    "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+    "('UnscheduleDroppedTask', 'WIX_UPGRADE_DETECTED AND NOT $LogOn=3 AND NOT REMOVE~=\"ALL\"', "
+    "6596)",
+    # The Startup shortcut that the versions before the task installed with
+    # this component: an upgrade that keeps the component shares it with the
+    # old version, whose removal then leaves the shortcut (InstallMode 1: at
+    # install).
+    "INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`) "
+    "VALUES ('LogOnShortcut', 'LogOn', 'EDUROA~1.LNK|eduroam5g (connect at log-on).lnk', "
+    "'StartupFolder', 1)",
 ]
 
 

@@ -1,5 +1,7 @@
 #include "scan_evaluation/row_fields.h"
 
+#include "support/ascii_case.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -14,19 +16,6 @@ bool isDecimalDigit(char c) {
 
 bool isHexDigit(char c) {
   return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowerWord) {
-  if (text.size() != lowerWord.size())
-    return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (asciiLower(text[i]) != lowerWord[i])
-      return false;
-  return true;
 }
 
 // Skips a run of digits at `pos` in which an underscore may only stand between

@@ -1,18 +1,11 @@
 #include "shortcut_launcher/arguments.h"
 
 #include "shortcut_launcher/launcher_texts.h"
+#include "support/ascii_case.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 
 namespace {
-
-bool isSwitch(const std::string& argument, std::string_view name) {
-  return std::equal(argument.begin(), argument.end(), name.begin(), name.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
-}
 
 // Plain decimal digits only, so that "+5", " 5" or "5s" are refused, not guessed.
 std::optional<unsigned> parseSeconds(const std::string& text) {
@@ -34,9 +27,9 @@ std::optional<unsigned> parseSeconds(const std::string& text) {
 Result<LaunchRequest> parseArguments(const std::vector<std::string>& arguments) {
   if (arguments.empty())
     return LaunchRequest{};
-  if (arguments.size() == 1 && isSwitch(arguments[0], backgroundSwitch))
+  if (arguments.size() == 1 && equalsIgnoringAsciiCase(arguments[0], backgroundSwitch))
     return LaunchRequest{RunKind::background, 0};
-  if (arguments.size() > 2 || !isSwitch(arguments[0], logOnSwitch))
+  if (arguments.size() > 2 || !equalsIgnoringAsciiCase(arguments[0], logOnSwitch))
     return Failure{std::string(usageLine)};
   if (arguments.size() == 1)
     return LaunchRequest{RunKind::background, 0};

@@ -18,6 +18,8 @@
 
 // The command line's switches, matched in any letter case.
 inline constexpr std::string_view backgroundSwitch = "/background";
+inline constexpr std::string_view scheduleSwitch = "/schedule";
+inline constexpr std::string_view unscheduleSwitch = "/unschedule";
 inline constexpr std::string_view logOnSwitch = "/logon";
 
 // Operation words of the launcher's failures, as in "lock PATH: MESSAGE".
@@ -40,8 +42,39 @@ inline constexpr std::string_view logProblemValue = "LogProblem";
 inline constexpr std::string_view lastProgramEndValue = "LastProgramEnd";
 
 inline constexpr std::string_view usageLine =
-    "usage: eduroam5g-launcher.exe [/background | /logon [SECONDS]] (SECONDS: a wait "
-    "before the run, 0 to 3600, 0 if left out)";
+    "usage: eduroam5g-launcher.exe [/background | /logon [SECONDS] | /schedule | /unschedule] "
+    "(SECONDS: a wait before the run, 0 to 3600, 0 if left out)";
+
+// The background task's names: one for every user (the installer's), one
+// per user (a user's own, without administrator rights): "eduroam5g (jdoe)".
+inline constexpr std::string_view allUsersTaskName = "eduroam5g";
+inline std::string userTaskName(std::string_view userName) {
+  return std::string(allUsersTaskName) + " (" + std::string(userName) + ")";
+}
+// What the Task Scheduler window shows for the task.
+inline constexpr std::string_view taskDescription =
+    "Puts this computer on the strongest 5 GHz eduroam access point at log-on, at unlock, "
+    "when Wi-Fi connects and after sleep.";
+
+// What /schedule and /unschedule write, as in
+// "Registered the scheduled task "eduroam5g": "C:\...\eduroam5g-launcher.exe" /background".
+inline std::string taskRegisteredLine(std::string_view taskName, std::string_view command,
+                                      std::string_view arguments) {
+  return "Registered the scheduled task \"" + std::string(taskName) + "\": \"" +
+         std::string(command) + "\" " + std::string(arguments);
+}
+inline std::string taskRemovedLine(std::string_view taskName) {
+  return "Removed the scheduled task \"" + std::string(taskName) + "\"";
+}
+inline std::string noTaskLine(std::string_view taskName) {
+  return "No scheduled task \"" + std::string(taskName) + "\" to remove";
+}
+inline std::string taskRegisterFailureLine(const Failure& failure) {
+  return wrapFailure("error registering the scheduled task: ", failure).text;
+}
+inline std::string taskRemoveFailureLine(const Failure& failure) {
+  return wrapFailure("error removing the scheduled task: ", failure).text;
+}
 
 // Shown when the run is over and the window would otherwise close.
 inline constexpr std::string_view keyPrompt = "Press any key to close this window.";

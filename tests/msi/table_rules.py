@@ -19,6 +19,14 @@ HKLM = 2
 # Folders Windows owns: a CreateFolder row on one has the uninstall remove it.
 SYSTEM_FOLDERS = {"StartupFolder", "ProgramMenuFolder", "ProgramFiles64Folder", "TARGETDIR"}
 FILE_REFERENCE = re.compile(r"\[[#!]([^\]]+)\]")
+# Custom action types: runs a file of the package (the base type), deferred,
+# as SYSTEM (no impersonation).
+RUNS_PACKAGE_FILE = 18
+BASE_TYPE = 0x3F
+DEFERRED = 0x400
+NO_IMPERSONATE = 0x800
+# "$Component=2": the action runs when the component is removed.
+ON_REMOVAL = re.compile(r"\$\w+=2\b")
 # A shortcut's target as a folder and a file name: [INSTALLDIR]name.exe.
 FOLDER_AND_NAME = re.compile(r"\[(\w+)\]([^\[\]\\]+)")
 
@@ -71,9 +79,40 @@ def faults(package):
     for file in files.values():
         if file["FileName"].lower().endswith((".exe", ".dll")) and not file["Version"]:
             found.append(f"file {file['File']} is a program without a file version")
+    found += custom_action_faults(package, files, components, features)
     for folder in table(package, "CreateFolder"):
         if folder["Directory_"] in SYSTEM_FOLDERS:
             found.append(f"component {folder['Component_']} would remove {folder['Directory_']}")
+    return found
+
+
+def custom_action_faults(package, files, components, features):
+    """A deferred action that runs a program of the package runs it as SYSTEM,
+    while it is on disk (after InstallFiles, or before RemoveFiles when it
+    runs on a component's removal), and in every feature of that component."""
+    found = []
+    sequence = {row["Action"]: row for row in table(package, "InstallExecuteSequence")}
+    actions = {row["Action"]: row for row in table(package, "CustomAction")}
+    for name, action in actions.items():
+        kind = int(action["Type"])
+        if kind & BASE_TYPE != RUNS_PACKAGE_FILE or name not in sequence:
+            continue
+        program = files.get(action["Source"])
+        if not program:
+            found.append(f"custom action {name} runs no file of the package: {action['Source']}")
+            continue
+        if kind & DEFERRED and not kind & NO_IMPERSONATE:
+            found.append(f"custom action {name} runs as the installing user, not as SYSTEM")
+        order, condition = int(sequence[name]["Sequence"]), sequence[name]["Condition"]
+        if ON_REMOVAL.search(condition):
+            if order > int(sequence["RemoveFiles"]["Sequence"]):
+                found.append(f"custom action {name} runs {program['File']} after RemoveFiles")
+        elif order < int(sequence["InstallFiles"]["Sequence"]):
+            found.append(f"custom action {name} runs {program['File']} before InstallFiles")
+        for component in re.findall(r"\$(\w+)=", condition):
+            installed_in = features.get(program["Component_"], set())
+            for missing in sorted(features.get(component, set()) - installed_in):
+                found.append(f"custom action {name}: its program is not in feature {missing}")
     return found
 
 
@@ -83,17 +122,25 @@ BREAKAGES = [
      "component LogOn has no key path"),
     ("UPDATE `Registry` SET `Root` = 1 WHERE `Component_` = 'LogOn'",
      "component LogOn: its key path"),
-    ("UPDATE `Shortcut` SET `Arguments` = '[#eduroam5g.exe]' WHERE `Shortcut` = 'LogOn'",
-     "shortcut LogOn names the file eduroam5g.exe of another component"),
+    ("UPDATE `Shortcut` SET `Arguments` = '[#eduroam5g.exe]' WHERE `Shortcut` = 'StartMenu'",
+     "shortcut StartMenu names the file eduroam5g.exe of another component"),
     ("UPDATE `Shortcut` SET `Target` = '[System64Folder]cmd.exe' WHERE `Shortcut` = 'StartMenu'",
      "shortcut StartMenu runs no program of the package"),
     ("DELETE FROM `FeatureComponents` WHERE `Feature_` = 'ConnectAtLogOn' "
      "AND `Component_` = 'Launcher'",
-     "shortcut LogOn: its program is not in feature ConnectAtLogOn"),
+     "custom action ScheduleTask: its program is not in feature ConnectAtLogOn"),
+    ("UPDATE `InstallExecuteSequence` SET `Sequence` = 3600 WHERE `Action` = 'UnscheduleTask'",
+     "custom action UnscheduleTask runs eduroam5g_launcher.exe after RemoveFiles"),
+    ("UPDATE `InstallExecuteSequence` SET `Sequence` = 3900 WHERE `Action` = 'ScheduleTask'",
+     "custom action ScheduleTask runs eduroam5g_launcher.exe before InstallFiles"),
+    ("UPDATE `CustomAction` SET `Type` = 1042 WHERE `Action` = 'ScheduleTask'",
+     "custom action ScheduleTask runs as the installing user"),
+    ("UPDATE `CustomAction` SET `Source` = 'wifiinfoview.exe' WHERE `Action` = 'ScheduleTask'",
+     "custom action ScheduleTask runs no file of the package"),
     ("UPDATE `File` SET `Version` = '' WHERE `File` = 'eduroam5g.exe'",
      "file eduroam5g.exe is a program without a file version"),
-    ("INSERT INTO `CreateFolder` (`Directory_`, `Component_`) VALUES ('StartupFolder', 'LogOn')",
-     "component LogOn would remove StartupFolder"),
+    ("INSERT INTO `CreateFolder` (`Directory_`, `Component_`) VALUES ('ProgramMenuFolder', 'LogOn')",
+     "component LogOn would remove ProgramMenuFolder"),
 ]
 
 
@@ -115,7 +162,8 @@ def main():
                 failed = True
     if failed:
         sys.exit(1)
-    print(f"Table rules: key paths, shortcuts' files and programs, file versions, folders: "
+    print(f"Table rules: key paths, shortcuts' files and programs, custom actions' programs, "
+          f"file versions, folders: "
           f"hold for {len(sys.argv) - 1} packages, and catch {len(BREAKAGES)} faults.")
 
 
