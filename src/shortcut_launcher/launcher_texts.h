@@ -132,8 +132,8 @@ inline std::string exitStatusLine(uint32_t status) {
 
 // The one line after the program's, saying why a run did not connect.
 inline std::string toolMissingLine(std::string_view installFolder) {
-  return "Why: wifiinfoview.exe is missing. It belongs in " + std::string(installFolder) +
-         ", beside eduroam5g.exe; ask IT to reinstall eduroam5g.";
+  return "Why: wifiinfoview.exe is missing. Put it in " + std::string(installFolder) +
+         ", beside eduroam5g.exe.";
 }
 inline constexpr std::string_view exportFailedLine =
     "Why: WifiInfoView made no scan. Check that Wi-Fi is on, and that wifiinfoview.exe is "
