@@ -9,6 +9,10 @@
 // started it, or else opens a console window of its own.
 void useConsoleWindow();
 
+// The same, but never a window of its own: /schedule's lines reach the
+// Command Prompt it was started from, and an installer's run shows nothing.
+void useParentConsole();
+
 // Shows `prompt` and waits for a key, only when the launcher is the last
 // process on its console: the window was opened for it and would close.
 void waitForKeyWhenAlone(std::string_view prompt);

@@ -22,18 +22,28 @@ bool isUsable(HANDLE handle) {
          GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-} // namespace
-
-void useConsoleWindow() {
+// Keeps usable standard handles; else takes the parent's console, or when
+// `mayOpen`, a console window of the launcher's own.
+void takeConsole(bool mayOpen) {
   if (isUsable(GetStdHandle(STD_OUTPUT_HANDLE)) || isUsable(GetStdHandle(STD_ERROR_HANDLE)))
     return;
-  if (!AttachConsole(ATTACH_PARENT_PROCESS) && !AllocConsole())
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && !(mayOpen && AllocConsole()))
     return;
   // Open for the rest of the process: they are its standard handles now.
   SetStdHandle(STD_INPUT_HANDLE, openConsole(L"CONIN$").release());
   HANDLE output = openConsole(L"CONOUT$").release();
   SetStdHandle(STD_OUTPUT_HANDLE, output);
   SetStdHandle(STD_ERROR_HANDLE, output);
+}
+
+} // namespace
+
+void useConsoleWindow() {
+  takeConsole(true);
+}
+
+void useParentConsole() {
+  takeConsole(false);
 }
 
 void waitForKeyWhenAlone(std::string_view prompt) {

@@ -42,7 +42,7 @@ Result<UniqueHandle> openForAppend(const std::string& path, bool afresh) {
     UniqueHandle emptied(CreateFileW(wide.c_str(), GENERIC_WRITE, sharing, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!emptied.valid())
-      return platformFailure("open", path, GetLastError());
+      return platformFailure(openOperation, path, GetLastError());
   }
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, sharing, &inheritable,

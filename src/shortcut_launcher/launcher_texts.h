@@ -28,6 +28,17 @@ inline constexpr std::string_view renameOperation = "rename";
 inline constexpr std::string_view lockOperation = "lock";
 inline constexpr std::string_view setOperation = "set";
 inline constexpr std::string_view deleteOperation = "delete";
+// The background task's failures name the system call that failed.
+inline constexpr std::string_view comInitializeOperation = "CoInitializeEx";
+inline constexpr std::string_view comCreateOperation = "CoCreateInstance";
+inline constexpr std::string_view taskServiceConnectOperation = "ITaskService::Connect";
+inline constexpr std::string_view taskFolderOperation = "ITaskService::GetFolder";
+inline constexpr std::string_view openTokenOperation = "OpenProcessToken";
+inline constexpr std::string_view tokenInformationOperation = "GetTokenInformation";
+inline constexpr std::string_view sidTextOperation = "ConvertSidToStringSid";
+inline constexpr std::string_view userNameOperation = "GetUserName";
+inline constexpr std::string_view registerTaskOperation = "RegisterTask";
+inline constexpr std::string_view deleteTaskOperation = "DeleteTask";
 
 // Under HKCU\Software\eduroam5g, for fleet scripts: the last background
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,

@@ -1,4 +1,5 @@
 #include "shortcut_launcher/launcher_platform.h"
+#include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/task_scheduler.h"
 #include "support/com_win32.h"
 #include "support/console.h"
@@ -26,19 +27,20 @@ class RootFolder {
 public:
   Status open() {
     if (FAILED(apartment_.result()))
-      return platformFailure("CoInitializeEx", errorCode(apartment_.result()));
-    HRESULT result = CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_ITaskService, reinterpret_cast<void**>(service_.receive()));
+      return platformFailure(comInitializeOperation, errorCode(apartment_.result()));
+    HRESULT result =
+        CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                         reinterpret_cast<void**>(service_.receive()));
     if (FAILED(result))
-      return platformFailure("CoCreateInstance", "TaskScheduler", errorCode(result));
+      return platformFailure(comCreateOperation, "TaskScheduler", errorCode(result));
     VARIANT local{}; // VT_EMPTY: this computer, this user
     result = service_.get()->Connect(local, local, local, local);
     if (FAILED(result))
-      return platformFailure("ITaskService::Connect", errorCode(result));
+      return platformFailure(taskServiceConnectOperation, errorCode(result));
     Bstr root = bstr(L"\\");
     result = service_.get()->GetFolder(root.get(), folder_.receive());
     if (FAILED(result))
-      return platformFailure("ITaskService::GetFolder", "\\", errorCode(result));
+      return platformFailure(taskFolderOperation, "\\", errorCode(result));
     return {};
   }
   ITaskFolder* get() const { return folder_.get(); }
@@ -52,13 +54,13 @@ private:
 Result<std::vector<BYTE>> tokenUser() {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-    return platformFailure("OpenProcessToken", GetLastError());
+    return platformFailure(openTokenOperation, GetLastError());
   UniqueHandle owned(token);
   DWORD size = 0;
   GetTokenInformation(token, TokenUser, nullptr, 0, &size);
   std::vector<BYTE> buffer(size);
   if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
-    return platformFailure("GetTokenInformation", GetLastError());
+    return platformFailure(tokenInformationOperation, GetLastError());
   return buffer;
 }
 
@@ -82,11 +84,11 @@ public:
     LocalMemory<wchar_t*> sid;
     auto* owner = reinterpret_cast<TOKEN_USER*>(user.value().data());
     if (!ConvertSidToStringSidW(owner->User.Sid, sid.receive()))
-      return platformFailure("ConvertSidToStringSid", GetLastError());
+      return platformFailure(sidTextOperation, GetLastError());
     wchar_t name[UNLEN + 1];
     DWORD size = UNLEN + 1;
     if (!GetUserNameW(name, &size))
-      return platformFailure("GetUserName", GetLastError());
+      return platformFailure(userNameOperation, GetLastError());
     return Account{narrow(name), narrow(sid.get())};
   }
 
@@ -109,7 +111,7 @@ public:
         path.get(), xml.get(), TASK_CREATE_OR_UPDATE, principal.userSid ? none : group, none,
         principal.userSid ? TASK_LOGON_INTERACTIVE_TOKEN : TASK_LOGON_GROUP, none, task.receive());
     if (FAILED(result))
-      return platformFailure("RegisterTask", name, errorCode(result));
+      return platformFailure(registerTaskOperation, name, errorCode(result));
     return {};
   }
 
@@ -122,7 +124,7 @@ public:
     if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
       return false;
     if (FAILED(result))
-      return platformFailure("DeleteTask", name, errorCode(result));
+      return platformFailure(deleteTaskOperation, name, errorCode(result));
     return true;
   }
 
