@@ -74,9 +74,8 @@ expect_status() {
 
 unix_path() { wine winepath.exe -u "$(wine cmd.exe /c echo "$1" | tr -d '\r"')" | tr -d '\r'; }
 installed=$prefix/drive_c/Program\ Files/eduroam5g
-# Wine's msiexec puts an all-users package's shortcuts into the user's Start menu.
-log_on_entry=$(unix_path '%APPDATA%\Microsoft\Windows\Start Menu\Programs\StartUp')
-log_on_entry+="/eduroam5g (connect at log-on).lnk"
+# The log-on entry is the background task, which Task Scheduler keeps as a file.
+log_on_entry=$prefix/drive_c/windows/system32/tasks/eduroam5g
 logs=$(unix_path '%SystemRoot%\Logs')
 # Windows has the folder from the start; a new Wine prefix may not.
 mkdir -p "$logs"
