@@ -14,10 +14,11 @@
 // has no text.
 std::string systemMessage(uint32_t code, std::string_view found);
 
-// "operation: message", as in "GetProcessTimes: Access denied."
+// "operation: message", as in "GetProcessTimes: Access is denied."
 Failure platformFailure(std::string_view operation, uint32_t code, std::string_view found);
 
-// "operation name: message", as in "open wifi_networks.csv: File not found."
-// `name` is the name exactly as the program gave it.
+// "operation name: message", as in "open wifi_networks.csv: The system
+// cannot find the file specified."; `name` is the name exactly as the program
+// gave it.
 Failure platformFailure(std::string_view operation, std::string_view name, uint32_t code,
                         std::string_view found);

@@ -8,7 +8,7 @@
 // other file spells such a text.
 //
 // These texts are the program's interface: people read them, log filters and
-// scripts match them, and the README quotes them. They must not change, not
+// scripts match them, and the user guide quotes them. They must not change, not
 // by a letter, a space or a colon. Every room builds its lines from here and
 // keeps only the rules: which number, which path, which code.
 #pragma once

@@ -604,7 +604,7 @@ TEST(LauncherResources, CarryTheIconAndTheVersionUnderItsOwnNames) {
   auto text = [&](const wchar_t* name) { return versionText(path, name); };
   EXPECT_EQ(text(L"OriginalFilename"), "eduroam5g-launcher.exe");
   EXPECT_EQ(text(L"InternalName"), "eduroam5g-launcher");
-  EXPECT_EQ(text(L"FileDescription"), "Runs eduroam5g from the Start menu and at log-on");
+  EXPECT_EQ(text(L"FileDescription"), "Runs eduroam5g from the Start menu and in the background");
   EXPECT_EQ(text(L"ProductName"), "eduroam5g");
   EXPECT_EQ(text(L"FileVersion"), EDUROAM_VERSION);
 }
