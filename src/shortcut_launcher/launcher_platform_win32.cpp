@@ -4,13 +4,11 @@
 #include "shortcut_launcher/folder_lock.h"
 #include "shortcut_launcher/last_run.h"
 #include "shortcut_launcher/launcher_platform.h"
+#include "shortcut_launcher/own_path.h"
 #include "shortcut_launcher/program_start.h"
 #include "support/console.h"
 #include "support/console_win32.h"
 #include "support/environment_variable.h"
-#include "support/grown_string.h"
-#include "support/system_message.h"
-#include "support/user_texts.h"
 #include "support/wide_win32.h"
 
 #include <windows.h>
@@ -19,19 +17,7 @@ namespace {
 
 class WindowsPlatform final : public LauncherPlatform {
 public:
-  Result<std::string> ownPath() override {
-    DWORD code = 0;
-    std::optional<std::u16string> path = grownString([&](std::span<char16_t> buffer) {
-      DWORD length =
-          GetModuleFileNameW(nullptr, wideUnits(buffer), static_cast<DWORD>(buffer.size()));
-      if (length == 0)
-        code = GetLastError();
-      return length;
-    });
-    if (!path)
-      return platformFailure(programPathOperation, code);
-    return utf16ToUtf8(*path);
-  }
+  Result<std::string> ownPath() override { return ::ownPath(); }
 
   std::string environmentVariable(const std::string& name) override {
     return ::environmentVariable(name);

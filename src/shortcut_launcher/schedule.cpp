@@ -20,42 +20,31 @@ Result<Target> target(TaskScheduler& scheduler) {
   return Target{userTaskName(account.value().name), TaskPrincipal{account.value().sid}};
 }
 
-uint32_t registerOwnTask(TaskScheduler& scheduler) {
+// The line saying what was done.
+Result<std::string> registerOwnTask(TaskScheduler& scheduler) {
   Result<Target> task = target(scheduler);
-  if (!task) {
-    scheduler.writeLine(taskRegisterFailureLine(task.failure()));
-    return exitScheduleFailed;
-  }
-  const std::string& name = task.value().name;
+  if (!task)
+    return task.failure();
   Result<std::string> launcher = scheduler.ownPath();
-  if (!launcher) {
-    scheduler.writeLine(taskRegisterFailureLine(launcher.failure()));
-    return exitScheduleFailed;
-  }
+  if (!launcher)
+    return launcher.failure();
+  const std::string& name = task.value().name;
   std::string definition = taskDefinition(launcher.value(), task.value().principal);
   if (Status registered = scheduler.registerTask(name, definition, task.value().principal);
-      !registered) {
-    scheduler.writeLine(taskRegisterFailureLine(registered.failure()));
-    return exitScheduleFailed;
-  }
-  scheduler.writeLine(taskRegisteredLine(name, launcher.value(), backgroundSwitch));
-  return 0;
+      !registered)
+    return registered.failure();
+  return taskRegisteredLine(name, launcher.value(), backgroundSwitch);
 }
 
-uint32_t removeOwnTask(TaskScheduler& scheduler) {
+Result<std::string> removeOwnTask(TaskScheduler& scheduler) {
   Result<Target> task = target(scheduler);
-  if (!task) {
-    scheduler.writeLine(taskRemoveFailureLine(task.failure()));
-    return exitUnscheduleFailed;
-  }
+  if (!task)
+    return task.failure();
   const std::string& name = task.value().name;
   Result<bool> deleted = scheduler.deleteTask(name);
-  if (!deleted) {
-    scheduler.writeLine(taskRemoveFailureLine(deleted.failure()));
-    return exitUnscheduleFailed;
-  }
-  scheduler.writeLine(deleted.value() ? taskRemovedLine(name) : noTaskLine(name));
-  return 0;
+  if (!deleted)
+    return deleted.failure();
+  return deleted.value() ? taskRemovedLine(name) : noTaskLine(name);
 }
 
 } // namespace
@@ -71,5 +60,13 @@ std::optional<ScheduleAction> scheduleRequest(const std::vector<std::string>& ar
 }
 
 uint32_t schedule(ScheduleAction action, TaskScheduler& scheduler) {
-  return action == ScheduleAction::schedule ? registerOwnTask(scheduler) : removeOwnTask(scheduler);
+  bool registering = action == ScheduleAction::schedule;
+  Result<std::string> done = registering ? registerOwnTask(scheduler) : removeOwnTask(scheduler);
+  if (!done) {
+    scheduler.writeLine(registering ? taskRegisterFailureLine(done.failure())
+                                    : taskRemoveFailureLine(done.failure()));
+    return registering ? exitScheduleFailed : exitUnscheduleFailed;
+  }
+  scheduler.writeLine(done.value());
+  return 0;
 }

@@ -1,5 +1,5 @@
-#include "shortcut_launcher/launcher_platform.h"
 #include "shortcut_launcher/launcher_texts.h"
+#include "shortcut_launcher/own_path.h"
 #include "shortcut_launcher/task_scheduler.h"
 #include "support/com_win32.h"
 #include "support/console.h"
@@ -52,21 +52,20 @@ private:
 };
 
 Result<std::vector<BYTE>> tokenUser() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+  UniqueHandle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive()))
     return platformFailure(openTokenOperation, GetLastError());
-  UniqueHandle owned(token);
   DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
   std::vector<BYTE> buffer(size);
-  if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
+  if (size == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size))
     return platformFailure(tokenInformationOperation, GetLastError());
   return buffer;
 }
 
 class WindowsTaskScheduler final : public TaskScheduler {
 public:
-  Result<std::string> ownPath() override { return windowsPlatform()->ownPath(); }
+  Result<std::string> ownPath() override { return ::ownPath(); }
 
   // SYSTEM, as the installer runs the launcher, is one of the Administrators.
   bool isAdministrator() override {
