@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scan_evaluation/scan_diagnosis.h"
+#include "shortcut_launcher/policy.h"
 #include "support/result.h"
 
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
 
   // The launcher's own full path, as the system loaded it.
   virtual Result<std::string> ownPath() = 0;
+  // IT's policy as it stands now.
+  virtual Policy policy() = 0;
   // Empty when the variable is unset.
   virtual std::string environmentVariable(const std::string& name) = 0;
   // Succeeds when the folder is there afterwards.

@@ -5,6 +5,7 @@
 #include "shortcut_launcher/last_run.h"
 #include "shortcut_launcher/launcher_platform.h"
 #include "shortcut_launcher/own_path.h"
+#include "shortcut_launcher/policy_win32.h"
 #include "shortcut_launcher/program_start.h"
 #include "support/console.h"
 #include "support/console_win32.h"
@@ -18,6 +19,7 @@ namespace {
 class WindowsPlatform final : public LauncherPlatform {
 public:
   Result<std::string> ownPath() override { return ::ownPath(); }
+  Policy policy() override { return readPolicy(); }
 
   std::string environmentVariable(const std::string& name) override {
     return ::environmentVariable(name);

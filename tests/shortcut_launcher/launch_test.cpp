@@ -39,6 +39,7 @@ class FakePlatform : public LauncherPlatform {
 public:
   std::string localAppDataValue = localAppData;
   Result<std::string> ownPathAnswer = launcherPath;
+  Policy policyAnswer;
   std::set<std::string> files{toolPath};
   std::optional<Failure> folderFailure, renameFailure, openFailure, recordFailure, waitFailure;
   LockAnswer lockAnswer = LockAnswer::free;
@@ -56,6 +57,7 @@ public:
   Transcript transcript;
 
   Result<std::string> ownPath() override { return ownPathAnswer; }
+  Policy policy() override { return policyAnswer; }
   std::string environmentVariable(const std::string& name) override {
     return name == "LOCALAPPDATA" ? localAppDataValue : "";
   }
