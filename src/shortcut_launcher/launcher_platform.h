@@ -39,6 +39,8 @@ public:
   virtual Result<std::string> ownPath() = 0;
   // IT's policy as it stands now.
   virtual Policy policy() = 0;
+  // The user's own choice of automatic connection; none when never made.
+  virtual std::optional<bool> userChoice() = 0;
   // Empty when the variable is unset.
   virtual std::string environmentVariable(const std::string& name) = 0;
   // Succeeds when the folder is there afterwards.

@@ -20,6 +20,7 @@ class WindowsPlatform final : public LauncherPlatform {
 public:
   Result<std::string> ownPath() override { return ::ownPath(); }
   Policy policy() override { return readPolicy(); }
+  std::optional<bool> userChoice() override { return readUserChoice(); }
 
   std::string environmentVariable(const std::string& name) override {
     return ::environmentVariable(name);

@@ -4,3 +4,4 @@
 #include "shortcut_launcher/policy.h"
 
 Policy readPolicy();
+std::optional<bool> readUserChoice();

@@ -50,6 +50,10 @@ public:
   virtual std::vector<WatchEvent> waitForEvents() = 0;
 };
 
+// True for the first watcher of this log-on session: it holds the claim
+// until it exits; a second one started in the same session leaves at once.
+bool claimSessionWatcher();
+
 // Windows' answers: Native Wifi, the session and power notifications, and
 // Restart Manager's request to close. Fails when the watcher cannot listen.
 Result<std::unique_ptr<WifiWatch>> windowsWifiWatch();

@@ -40,6 +40,7 @@ public:
   std::string localAppDataValue = localAppData;
   Result<std::string> ownPathAnswer = launcherPath;
   Policy policyAnswer;
+  std::optional<bool> userChoiceAnswer;
   std::set<std::string> files{toolPath};
   std::optional<Failure> folderFailure, renameFailure, openFailure, recordFailure, waitFailure;
   LockAnswer lockAnswer = LockAnswer::free;
@@ -58,6 +59,7 @@ public:
 
   Result<std::string> ownPath() override { return ownPathAnswer; }
   Policy policy() override { return policyAnswer; }
+  std::optional<bool> userChoice() override { return userChoiceAnswer; }
   std::string environmentVariable(const std::string& name) override {
     return name == "LOCALAPPDATA" ? localAppDataValue : "";
   }
