@@ -7,9 +7,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 Status recordLastRun(const LastRunRecord& record);
 
 // None when the value is missing or not a REG_QWORD.
 std::optional<int64_t> readLastProgramEnd();
 Status recordLastProgramEnd(int64_t seconds);
+
+// The user's own choice of automatic connection (policy.h).
+Status recordUserChoice(bool on);
+
+// When the notice of a cause was last shown, as recordLastProgramEnd's times.
+std::optional<int64_t> readLastNotice(std::string_view cause);
+Status recordLastNotice(std::string_view cause, int64_t seconds);

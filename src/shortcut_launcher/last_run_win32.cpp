@@ -1,5 +1,6 @@
 #include "shortcut_launcher/last_run.h"
 #include "shortcut_launcher/launcher_texts.h"
+#include "shortcut_launcher/policy.h"
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "support/user_texts.h"
@@ -64,18 +65,47 @@ Status recordLastRun(const LastRunRecord& record) {
   return setOrDeleteText(key.get(), logProblemValue, record.logProblem);
 }
 
-std::optional<int64_t> readLastProgramEnd() {
+namespace {
+
+// A time in seconds since 1970 (UTC); none when missing or not a REG_QWORD.
+std::optional<int64_t> readSeconds(std::string_view name) {
   int64_t seconds = 0;
   DWORD size = sizeof seconds;
-  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(lastProgramEndValue).c_str(), RRF_RT_REG_QWORD,
-                   nullptr, &seconds, &size) != ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(name).c_str(), RRF_RT_REG_QWORD, nullptr,
+                   &seconds, &size) != ERROR_SUCCESS)
     return std::nullopt;
   return seconds;
 }
 
-Status recordLastProgramEnd(int64_t seconds) {
+Status recordSeconds(std::string_view name, int64_t seconds) {
   RegistryKey key;
   if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
     return opened;
-  return setValue(key.get(), lastProgramEndValue, REG_QWORD, &seconds, sizeof seconds);
+  return setValue(key.get(), name, REG_QWORD, &seconds, sizeof seconds);
+}
+
+} // namespace
+
+std::optional<int64_t> readLastProgramEnd() {
+  return readSeconds(lastProgramEndValue);
+}
+
+Status recordLastProgramEnd(int64_t seconds) {
+  return recordSeconds(lastProgramEndValue, seconds);
+}
+
+Status recordUserChoice(bool on) {
+  RegistryKey key;
+  if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
+    return opened;
+  DWORD value = on ? 1 : 0;
+  return setValue(key.get(), userChoiceValue, REG_DWORD, &value, sizeof value);
+}
+
+std::optional<int64_t> readLastNotice(std::string_view cause) {
+  return readSeconds(lastNoticeValue(cause));
+}
+
+Status recordLastNotice(std::string_view cause, int64_t seconds) {
+  return recordSeconds(lastNoticeValue(cause), seconds);
 }

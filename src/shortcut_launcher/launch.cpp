@@ -2,7 +2,9 @@
 
 #include "shortcut_launcher/arguments.h"
 #include "shortcut_launcher/launcher_texts.h"
+#include "shortcut_launcher/notice.h"
 #include "shortcut_launcher/run_log.h"
+#include "shortcut_launcher/tool_copy.h"
 #include "support/scan_file_name.h"
 #include "support/windows_path.h"
 
@@ -85,7 +87,10 @@ public:
       return end(setupFailure(exitFolderFailed, lockFailureLine(locked.failure())));
     log_.open(folder, true);
     log_.note(std::string(startMenuRunLine));
-    return end(runProgram(folder));
+    Ending ending = runProgram(folder);
+    if (ending.outcome == Outcome::toolMissing && offerTool(installFolder_, platform_, log_))
+      ending = runProgram(folder);
+    return end(ending);
   }
 
   uint32_t background() {
@@ -135,8 +140,10 @@ private:
     if (!ownPath)
       return {exitProgramFailed, Outcome::programFailed, programFailureLine(ownPath.failure())};
     std::string install = directoryPart(ownPath.value());
-    if (!platform_.isFile(joinPath(install, toolName)))
+    if (!platform_.isFile(joinPath(install, toolName))) {
+      installFolder_ = install;
       return {exitToolMissing, Outcome::toolMissing, toolMissingLine(install)};
+    }
     std::string program = joinPath(install, programName);
 
     int64_t first = platform_.secondsNow();
@@ -188,6 +195,7 @@ private:
                            log_.problem()};
       if (Status recorded = platform_.recordLastRun(record); !recorded)
         log_.report(lastRunFailureLine(recorded.failure()));
+      noticeOutcome(ending.outcome, ending.why, platform_, log_);
     }
     log_.close(ending.status);
     return ending.status;
@@ -197,6 +205,7 @@ private:
   RunKind kind_;
   RunLog log_;
   bool programRan_ = false;
+  std::string installFolder_; // where the tool was found missing
 };
 
 } // namespace

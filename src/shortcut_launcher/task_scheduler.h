@@ -30,6 +30,8 @@ public:
   // a task of that name.
   virtual Status registerTask(const std::string& name, const std::string& definition,
                               const TaskPrincipal& principal) = 0;
+  // Whether the task `name` is there.
+  virtual Result<bool> hasTask(const std::string& name) = 0;
   // Removes the task `name`; false when there was none.
   virtual Result<bool> deleteTask(const std::string& name) = 0;
 

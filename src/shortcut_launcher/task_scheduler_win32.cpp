@@ -114,6 +114,20 @@ public:
     return {};
   }
 
+  Result<bool> hasTask(const std::string& name) override {
+    RootFolder root;
+    if (Status opened = root.open(); !opened)
+      return opened.failure();
+    Bstr path = bstr(widen(name));
+    ComPtr<IRegisteredTask> task;
+    HRESULT result = root.get()->GetTask(path.get(), task.receive());
+    if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
+      return false;
+    if (FAILED(result))
+      return platformFailure(getTaskOperation, name, errorCode(result));
+    return true;
+  }
+
   Result<bool> deleteTask(const std::string& name) override {
     RootFolder root;
     if (Status opened = root.open(); !opened)

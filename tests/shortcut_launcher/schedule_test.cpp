@@ -36,6 +36,7 @@ public:
       return *registerFailure;
     return {};
   }
+  Result<bool> hasTask(const std::string&) override { return deleteAnswer; }
   Result<bool> deleteTask(const std::string& name) override {
     transcript.push_back("delete " + name);
     return deleteAnswer;

@@ -1,0 +1,90 @@
+#include "shortcut_launcher/notification.h"
+#include "support/wide_win32.h"
+
+#include <shellapi.h>
+#include <windows.h>
+
+namespace {
+
+constexpr UINT callbackMessage = WM_APP + 1;
+constexpr UINT_PTR giveUpTimer = 1;
+constexpr UINT giveUpMilliseconds = 60'000;
+constexpr wchar_t className[] = L"eduroam5g notification";
+
+// The balloon is over once it timed out, was closed or clicked.
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == callbackMessage) {
+    UINT event = LOWORD(lParam);
+    if (event == NIN_BALLOONTIMEOUT || event == NIN_BALLOONHIDE || event == NIN_BALLOONUSERCLICK)
+      PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// `text` cut to fit a field of NOTIFYICONDATAW, its terminator included.
+template <size_t size> void copyInto(wchar_t (&field)[size], std::string_view text) {
+  std::wstring wide = widen(text);
+  size_t length = wide.size() < size ? wide.size() : size - 1;
+  wide.copy(field, length);
+  field[length] = L'\0';
+}
+
+class Window {
+public:
+  explicit Window(HINSTANCE instance) {
+    WNDCLASSW kind{};
+    kind.lpfnWndProc = windowProcedure;
+    kind.hInstance = instance;
+    kind.lpszClassName = className;
+    RegisterClassW(&kind);
+    handle_ =
+        CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() {
+    if (handle_)
+      DestroyWindow(handle_);
+  }
+  HWND get() const { return handle_; }
+
+private:
+  HWND handle_ = nullptr;
+};
+
+} // namespace
+
+bool showNotification(std::string_view title, std::string_view text) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  Window window(instance);
+  if (!window.get())
+    return false;
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = window.get();
+  icon.uID = 1;
+  icon.uFlags = NIF_ICON | NIF_TIP | NIF_INFO | NIF_MESSAGE;
+  icon.uCallbackMessage = callbackMessage;
+  // The program's own icon, the first in its resources.
+  icon.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  copyInto(icon.szTip, title);
+  copyInto(icon.szInfoTitle, title);
+  copyInto(icon.szInfo, text);
+  icon.dwInfoFlags = NIIF_INFO;
+  if (!Shell_NotifyIconW(NIM_ADD, &icon))
+    return false;
+  icon.uVersion = NOTIFYICON_VERSION_4;
+  Shell_NotifyIconW(NIM_SETVERSION, &icon);
+  SetTimer(window.get(), giveUpTimer, giveUpMilliseconds, nullptr);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_TIMER && message.wParam == giveUpTimer)
+      break;
+    DispatchMessageW(&message);
+  }
+  Shell_NotifyIconW(NIM_DELETE, &icon);
+  return true;
+}
