@@ -1,4 +1,5 @@
 #include "shortcut_launcher/notification.h"
+#include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 
 #include <shellapi.h>
@@ -30,35 +31,25 @@ template <size_t size> void copyInto(wchar_t (&field)[size], std::string_view te
   field[length] = L'\0';
 }
 
-class Window {
-public:
-  explicit Window(HINSTANCE instance) {
-    WNDCLASSW kind{};
-    kind.lpfnWndProc = windowProcedure;
-    kind.hInstance = instance;
-    kind.lpszClassName = className;
-    RegisterClassW(&kind);
-    handle_ =
-        CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-  }
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
-  ~Window() {
-    if (handle_)
-      DestroyWindow(handle_);
-  }
-  HWND get() const { return handle_; }
+using Window = ScopedHandle<NullMeansNoneTraits<HWND, DestroyWindow>>;
 
-private:
-  HWND handle_ = nullptr;
-};
+// A window only for the notification's messages.
+Window messageWindow(HINSTANCE instance) {
+  WNDCLASSW kind{};
+  kind.lpfnWndProc = windowProcedure;
+  kind.hInstance = instance;
+  kind.lpszClassName = className;
+  RegisterClassW(&kind);
+  return Window(
+      CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
+}
 
 } // namespace
 
 bool showNotification(std::string_view title, std::string_view text) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  Window window(instance);
-  if (!window.get())
+  Window window = messageWindow(instance);
+  if (!window.valid())
     return false;
   NOTIFYICONDATAW icon{};
   icon.cbSize = sizeof icon;
