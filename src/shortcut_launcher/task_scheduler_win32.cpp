@@ -123,6 +123,10 @@ public:
     HRESULT result = root.get()->GetTask(path.get(), task.receive());
     if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
       return false;
+    // A task the user may not read is there all the same (another user's,
+    // or every user's registered without read access for them).
+    if (result == E_ACCESSDENIED)
+      return true;
     if (FAILED(result))
       return platformFailure(getTaskOperation, name, errorCode(result));
     return true;
