@@ -1,10 +1,11 @@
 // Who may change or run a file or folder, read from Windows' own security
-// descriptors; and whether a task is there, asked of Task Scheduler.
+// descriptors; whether a task is there; and /schedule from a folder anyone may write.
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/task_scheduler.h"
 #include "shortcut_launcher/users_access_win32.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
+#include "support/windows_path.h"
 #include "test_support/test_support_win32.h"
 
 #include <aclapi.h>
@@ -174,6 +175,43 @@ TEST(TaskExists, SeesATaskComeAndGo) {
   EXPECT_TRUE(there.value());
   EXPECT_TRUE(removed.value());
   EXPECT_FALSE(gone.value());
+}
+
+// The whole of /schedule, from a folder Everyone may write: the account's
+// own task, and with administrator rights (as Wine gives) the line saying
+// why. (From a folder only administrators can change it would register the
+// task for every user, which a test leaves alone on a real Windows.)
+TEST(Schedule, FromAFolderEveryoneMayWriteRegistersTheAccountsOwnTask) {
+  std::unique_ptr<TaskScheduler> scheduler = windowsTaskScheduler();
+  Result<Account> account = scheduler->currentAccount();
+  ASSERT_TRUE(account) << account.failure().text;
+  TemporaryDirectory scratch;
+  protect(scratch.path(),
+          "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;" + account.value().sid + ")(A;OICI;FA;;;WD)");
+  std::filesystem::path launcher = scratch / L"eduroam5g-launcher.exe";
+  std::filesystem::copy_file(buildDirectory() / L"eduroam5g-launcher.exe", launcher);
+
+  ProcessOptions options;
+  options.commandLine = L"\"" + launcher.wstring() + L"\" /schedule";
+  ProcessOutcome outcome = runProgram(launcher, options);
+  std::string name = userTaskName(account.value().name);
+  Result<bool> removed = scheduler->deleteTask(name);
+  EXPECT_TRUE(removed && removed.value()) << name;
+
+  EXPECT_EQ(outcome.exitCode, 0u) << outcome.standardError;
+  std::string start = "Registered the scheduled task \"" + name + "\": \"";
+  std::string end = "\" /background\n";
+  size_t lineEnd = outcome.standardError.find('\n');
+  ASSERT_EQ(outcome.standardError.rfind(start, 0), 0u) << outcome.standardError;
+  ASSERT_NE(lineEnd, std::string::npos);
+  std::string registered = outcome.standardError.substr(start.size(), lineEnd + 1 - start.size());
+  ASSERT_TRUE(registered.ends_with(end)) << outcome.standardError;
+  std::string path = registered.substr(0, registered.size() - end.size());
+  EXPECT_TRUE(std::filesystem::equivalent(widen(path), launcher)) << path;
+  std::string why = scheduler->isAdministrator()
+                        ? notForEveryUserLine(usersCanChangeReason(directoryPart(path))) + "\n"
+                        : "";
+  EXPECT_EQ(outcome.standardError.substr(lineEnd + 1), why);
 }
 
 } // namespace
