@@ -46,21 +46,19 @@ struct Choice {
 };
 
 Result<Choice> choose(TaskScheduler& scheduler, const std::string& launcher) {
+  std::optional<std::string> reason;
   if (scheduler.isAdministrator()) {
-    Result<std::optional<std::string>> reason = notForEveryUser(scheduler, launcher);
-    if (!reason)
-      return reason.failure();
-    if (!reason.value())
+    Result<std::optional<std::string>> found = notForEveryUser(scheduler, launcher);
+    if (!found)
+      return found.failure();
+    if (!found.value())
       return Choice{everyUsersTask, std::nullopt};
-    Result<Target> own = userTask(scheduler);
-    if (!own)
-      return own.failure();
-    return Choice{own.value(), reason.value()};
+    reason = found.value();
   }
   Result<Target> own = userTask(scheduler);
   if (!own)
     return own.failure();
-  return Choice{own.value(), std::nullopt};
+  return Choice{own.value(), reason};
 }
 
 Result<std::string> registerTask(TaskScheduler& scheduler, const Target& task,
