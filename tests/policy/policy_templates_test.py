@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Group Policy templates (resources/policy): well-formed, naming exactly
 the key and values the launcher reads, and every string and presentation the
-ADMX uses defined in the ADML."""
+ADMX uses defined in the ADML; and the IT guide's commands for other engines
+writing those values."""
 import re
 import unittest
 import xml.etree.ElementTree as ET
@@ -12,6 +13,7 @@ ADMX = ROOT / "resources/policy/eduroam5g.admx"
 ADML = ROOT / "resources/policy/en-US/eduroam5g.adml"
 POLICY_H = ROOT / "src/shortcut_launcher/policy.h"
 POLICY_WIN32 = ROOT / "src/shortcut_launcher/policy_win32.cpp"
+IT_GUIDE = ROOT / "docs/it-guide.md"
 NS = "{http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions}"
 REFERENCE = re.compile(r"\$\((string|presentation)\.([^)]*)\)")
 
@@ -98,6 +100,16 @@ def problems(admx_text, adml_text):
     return out
 
 
+def guide_writes():
+    """The keys and value names of the IT guide's block marked policy-values,
+    as (key, name, type), case folded."""
+    block = IT_GUIDE.read_text(encoding="utf-8").split("<!-- policy-values -->\n```bat\n", 1)[1]
+    lines = block.split("```", 1)[0].splitlines()
+    return [tuple(part.casefold() for part in re.fullmatch(
+        r"reg add HKLM\\(\S+) /v (\w+) /t (\w+) /d \d+ /f /reg:64", line).groups())
+        for line in lines]
+
+
 class Templates(unittest.TestCase):
     admx = ADMX.read_text(encoding="utf-8")
     adml = ADML.read_text(encoding="utf-8")
@@ -143,6 +155,14 @@ class Templates(unittest.TestCase):
                 self.assertNotEqual((admx, adml), (self.admx, self.adml), "the case changed nothing")
                 self.assertTrue(any(expected in line for line in problems(admx, adml)),
                                 problems(admx, adml))
+
+
+class Guide(unittest.TestCase):
+    def test_its_commands_write_the_values_the_code_reads(self):
+        key, values, _ = code_reads()
+        writes = guide_writes()
+        self.assertEqual({(k, t) for k, _, t in writes}, {(key, "reg_dword")})
+        self.assertEqual({name for _, name, _ in writes}, values)
 
 
 if __name__ == "__main__":
