@@ -6,28 +6,6 @@
 
 namespace {
 
-// Keeps what /schedule writes, so that the switch says it in one place.
-class KeptLines final : public TaskScheduler {
-public:
-  explicit KeptLines(TaskScheduler& scheduler) : scheduler_(scheduler) {}
-
-  Result<std::string> ownPath() override { return scheduler_.ownPath(); }
-  bool isAdministrator() override { return scheduler_.isAdministrator(); }
-  Result<Account> currentAccount() override { return scheduler_.currentAccount(); }
-  Status registerTask(const std::string& name, const std::string& definition,
-                      const TaskPrincipal& principal) override {
-    return scheduler_.registerTask(name, definition, principal);
-  }
-  Result<bool> hasTask(const std::string& name) override { return scheduler_.hasTask(name); }
-  Result<bool> deleteTask(const std::string& name) override { return scheduler_.deleteTask(name); }
-  void writeLine(std::string_view line) override { lines.emplace_back(line); }
-
-  std::vector<std::string> lines;
-
-private:
-  TaskScheduler& scheduler_;
-};
-
 // Which tasks run the launcher for this user.
 struct Tasks {
   bool allUsers = false;
@@ -35,13 +13,13 @@ struct Tasks {
 };
 
 Result<Tasks> tasksNow(TaskScheduler& scheduler) {
-  Result<bool> allUsers = scheduler.hasTask(std::string(allUsersTaskName));
+  Result<bool> allUsers = scheduler.taskExists(std::string(allUsersTaskName));
   if (!allUsers)
     return allUsers.failure();
   Result<Account> account = scheduler.currentAccount();
   if (!account)
     return account.failure();
-  Result<bool> own = scheduler.hasTask(userTaskName(account.value().name));
+  Result<bool> own = scheduler.taskExists(userTaskName(account.value().name));
   if (!own)
     return own.failure();
   return Tasks{allUsers.value(), own.value()};
@@ -52,18 +30,24 @@ std::string stateLine(bool on) {
 }
 
 // The change itself: the choice, then the user's own task where no task
-// for every user serves; the status, with its lines kept.
-uint32_t change(bool on, const Tasks& tasks, LauncherPlatform& platform, KeptLines& kept) {
+// for every user serves; the status, with the lines saying what was done.
+uint32_t change(bool on, const Tasks& tasks, LauncherPlatform& platform, TaskScheduler& scheduler,
+                std::vector<std::string>& lines) {
   if (Status recorded = platform.recordUserChoice(on); !recorded) {
-    kept.lines.push_back(choiceFailureLine(recorded.failure()));
+    lines.push_back(choiceFailureLine(recorded.failure()));
     return exitSwitchFailed;
   }
   if (!tasks.allUsers) {
-    uint32_t status = schedule(on ? ScheduleAction::schedule : ScheduleAction::unschedule, kept);
-    if (status != 0)
-      return status;
+    Result<std::string> done =
+        scheduleUserTask(on ? ScheduleAction::schedule : ScheduleAction::unschedule, scheduler);
+    if (!done) {
+      lines.push_back(on ? taskRegisterFailureLine(done.failure())
+                         : taskRemoveFailureLine(done.failure()));
+      return on ? exitScheduleFailed : exitUnscheduleFailed;
+    }
+    lines.push_back(done.value());
   }
-  kept.lines.push_back(stateLine(on));
+  lines.push_back(stateLine(on));
   return 0;
 }
 
@@ -91,12 +75,12 @@ std::optional<SwitchRequest> switchRequest(const std::vector<std::string>& argum
 
 uint32_t switchAutomatic(SwitchRequest request, LauncherPlatform& platform,
                          TaskScheduler& scheduler) {
-  KeptLines kept(scheduler);
+  std::vector<std::string> lines;
   uint32_t status = 0;
   if (std::optional<bool> decided = platform.policy().connectAutomatically) {
-    kept.lines.push_back(policyDecidesLine(*decided));
+    lines.push_back(policyDecidesLine(*decided));
   } else if (Result<Tasks> tasks = tasksNow(scheduler); !tasks) {
-    kept.lines.push_back(tasksReadFailureLine(tasks.failure()));
+    lines.push_back(tasksReadFailureLine(tasks.failure()));
     status = exitSwitchFailed;
   } else {
     // A choice never made leaves on whatever task someone registered.
@@ -104,17 +88,17 @@ uint32_t switchAutomatic(SwitchRequest request, LauncherPlatform& platform,
     if (request == SwitchRequest::ask) {
       if (platform.ask(stateLine(on) + "\n\n" +
                        std::string(on ? switchOffQuestion : switchOnQuestion)))
-        status = change(!on, tasks.value(), platform, kept);
+        status = change(!on, tasks.value(), platform, scheduler, lines);
       else
         return 0;
     } else {
-      status = change(request == SwitchRequest::on, tasks.value(), platform, kept);
+      status = change(request == SwitchRequest::on, tasks.value(), platform, scheduler, lines);
     }
   }
   if (request == SwitchRequest::ask) {
-    platform.tell(joined(kept.lines));
+    platform.tell(joined(lines));
   } else {
-    for (const std::string& line : kept.lines)
+    for (const std::string& line : lines)
       scheduler.writeLine(line);
   }
   return status;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scan_evaluation/scan_diagnosis.h"
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/policy.h"
 #include "support/result.h"
 
@@ -30,6 +31,8 @@ struct LastRunRecord {
   uint32_t status;  // the launcher's exit status
   std::string outcome;
   std::string logProblem; // why the log could not be written; empty: none
+  bool connected = false; // kept as the last connection's time
+  bool failed = false;    // kept as the last failure, with its outcome
 };
 
 class LauncherPlatform {
@@ -85,6 +88,8 @@ public:
   // next run to know; none when never recorded.
   virtual std::optional<int64_t> lastProgramEnd() = 0;
   virtual Status recordProgramEnd(int64_t seconds) = 0;
+  // A background run's outcome, to the Application log.
+  virtual Status reportOutcome(const OutcomeEvent& event) = 0;
 
   // The user's own choice of automatic connection, where userChoice reads it.
   virtual Status recordUserChoice(bool on) = 0;

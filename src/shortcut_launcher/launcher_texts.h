@@ -39,18 +39,37 @@ inline constexpr std::string_view sidTextOperation = "ConvertSidToStringSid";
 inline constexpr std::string_view userNameOperation = "GetUserName";
 inline constexpr std::string_view registerTaskOperation = "RegisterTask";
 inline constexpr std::string_view deleteTaskOperation = "DeleteTask";
+inline constexpr std::string_view getTaskOperation = "GetTask";
+// Reading who may change the launcher and its folder.
+inline constexpr std::string_view securityInfoOperation = "GetNamedSecurityInfo";
+inline constexpr std::string_view securityOwnerOperation = "GetSecurityDescriptorOwner";
+inline constexpr std::string_view securityDaclOperation = "GetSecurityDescriptorDacl";
+inline constexpr std::string_view aceOperation = "GetAce";
+inline constexpr std::string_view registerEventSourceOperation = "RegisterEventSource";
+inline constexpr std::string_view reportEventOperation = "ReportEvent";
 
 // Under HKCU\Software\eduroam5g, for fleet scripts: the last background
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,
 // outcomeWord) and the log's problem (REG_SZ, a line; removed when there is
-// none). For the next run: when a run that ran the program last ended
-// (REG_QWORD, seconds since 1970 UTC).
+// none). Over time: the last connection's time (REG_SZ), and the last
+// failure's outcome and time (REG_SZ, lastFailureText). For the next run:
+// when a run that ran the program last ended (REG_QWORD, seconds since 1970
+// UTC).
 inline constexpr std::string_view lastRunKeyName = "HKCU\\Software\\eduroam5g";
 inline constexpr std::string_view lastRunValue = "LastRun";
 inline constexpr std::string_view lastExitStatusValue = "LastExitStatus";
 inline constexpr std::string_view lastOutcomeValue = "LastOutcome";
 inline constexpr std::string_view logProblemValue = "LogProblem";
 inline constexpr std::string_view lastProgramEndValue = "LastProgramEnd";
+inline constexpr std::string_view lastConnectedValue = "LastConnected";
+inline constexpr std::string_view lastFailureValue = "LastFailure";
+// "tool-missing 2026-12-15T14:10:03+01:00": the word, a space, the time.
+inline std::string lastFailureText(std::string_view outcome, std::string_view time) {
+  return std::string(outcome) + " " + std::string(time);
+}
+
+// The Application log's source of the background runs' events.
+inline constexpr std::string_view eventSourceName = "eduroam5g";
 
 inline constexpr std::string_view usageLine =
     "usage: eduroam5g-launcher.exe [/background | /logon [SECONDS] | /schedule | /unschedule | "
@@ -87,6 +106,30 @@ inline std::string taskRegisterFailureLine(const Failure& failure) {
 inline std::string taskRemoveFailureLine(const Failure& failure) {
   return wrapFailure("error removing the scheduled task: ", failure).text;
 }
+// Why /schedule with administrator rights registered the account's own task,
+// as in "Not for every user: users other than administrators can change C:\...".
+inline std::string usersCanChangeReason(std::string_view path) {
+  return "users other than administrators can change " + std::string(path);
+}
+inline std::string notEveryUserRunsReason(std::string_view path) {
+  return "not every user can run " + std::string(path);
+}
+inline std::string notForEveryUserLine(std::string_view reason) {
+  return "Not for every user: " + std::string(reason) +
+         " (the task for every user runs only a launcher that only administrators can change "
+         "and every user can run, as the installer's)";
+}
+// SYSTEM, as the installer runs the launcher, never logs on: no task of its own.
+inline Failure noTaskForSystemFailure(std::string_view reason) {
+  return Failure{"not for every user, as " + std::string(reason) +
+                 ", and SYSTEM has no task of its own"};
+}
+// /unschedule without administrator rights, when the task for every user is there.
+inline std::string everyUsersTaskLeftLine() {
+  return "The scheduled task \"" + std::string(allUsersTaskName) +
+         "\" for every user is left: an administrator removes it with eduroam5g-launcher.exe " +
+         std::string(unscheduleSwitch) + " from an administrator's Command Prompt";
+}
 
 // Shown when the run is over and the window would otherwise close.
 inline constexpr std::string_view keyPrompt = "Press any key to close this window.";
@@ -119,6 +162,9 @@ inline std::string programFailureLine(const Failure& failure) {
 }
 inline std::string lastRunFailureLine(const Failure& failure) {
   return wrapFailure("error recording the last run: ", failure).text;
+}
+inline std::string eventLogFailureLine(const Failure& failure) {
+  return wrapFailure("error writing to the Event Log: ", failure).text;
 }
 
 // The log's first line of a Start-menu run, after its time: the program's
@@ -248,7 +294,6 @@ inline std::string choiceFailureLine(const Failure& failure) {
   return wrapFailure("error recording your choice: ", failure).text;
 }
 // Operation words of the switch's and the copy's failures.
-inline constexpr std::string_view getTaskOperation = "ITaskFolder::GetTask";
 inline constexpr std::string_view writeOperation = "write";
 inline constexpr std::string_view hashOperation = "BCrypt";
 inline constexpr std::string_view elevateOperation = "ShellExecuteEx";
