@@ -550,7 +550,7 @@ TEST(BackgroundRun, TwoStartedTogetherRunTheProgramOnce) {
     size_t ran = log.find(programLines + "exit status 0\n");
     EXPECT_NE(ran, std::string::npos) << log;
     EXPECT_EQ(log.find(programLines, ran + 1), std::string::npos) << log;
-    std::string recent = skippedRecentLine(0);
+    std::string recent = skippedRecentLine(0, 0);
     recent.resize(recent.find('0'));
     EXPECT_TRUE(log.find(std::string(skippedBusyLine)) != std::string::npos ||
                 log.find(recent) != std::string::npos)
