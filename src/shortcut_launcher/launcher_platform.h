@@ -15,7 +15,7 @@
 // Where the program's standard output and error go.
 enum class ProgramOutput {
   window, // the launcher's own standard handles (its window)
-  log,    // the log opened by openLog, for both; no window at all
+  log,    // both into the log opened by openLog, through the launcher; no window at all
 };
 
 // How the program ended, and what it wrote on its standard output (with the

@@ -772,6 +772,29 @@ TEST(Launch, KeptScanOpenInAnotherProgramDoesNotStopTheRun) {
   EXPECT_EQ(readFileBytes(kept), "the kept scan\n");
 }
 
+// The kept scan lists the access points around the student: a run removes
+// it once it is a day old by its time of writing, and keeps a younger one.
+TEST(Launch, KeptScanIsRemovedOnceADayOld) {
+  for (int hoursOld : {25, 23}) {
+    Installation installation;
+    fs::create_directories(installation.folder());
+    fs::path kept = installation.folder() / L"wifi_networks.previous.csv";
+    writeFileBytes(kept, "the kept scan\n");
+    FILETIME now = timeNow();
+    ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
+    ticks.QuadPart -= uint64_t(hoursOld) * 3600 * 10'000'000;
+    FILETIME written{ticks.LowPart, ticks.HighPart};
+    {
+      UniqueHandle file(
+          CreateFileW(kept.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+    }
+    ProcessOutcome outcome = installation.run(L" /background");
+    EXPECT_EQ(outcome.exitCode, 0u);
+    EXPECT_EQ(fs::exists(kept), hoursOld < 24) << hoursOld;
+  }
+}
+
 // The program's icon and version, under the launcher's own names.
 TEST(LauncherResources, CarryTheIconAndTheVersionUnderItsOwnNames) {
   std::wstring path = (buildDirectory() / L"eduroam5g-launcher.exe").wstring();
