@@ -130,8 +130,8 @@ public:
     return end(runProgram(folder));
   }
 
-  // A command line it does not take, recorded where IT looks.
-  // It moves a full log aside as any run does, when no other run holds the folder.
+  // A command line it does not take, recorded where IT looks; like any run,
+  // it moves a full log aside when no other run holds the folder.
   uint32_t mistyped(const std::string& usage) {
     std::string folder;
     if (std::optional<Ending> failed = prepareFolder(folder); !failed) {
