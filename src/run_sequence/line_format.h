@@ -2,7 +2,6 @@
 #pragma once
 
 #include "scan_evaluation/scan_evaluation.h"
-#include "support/number_format.h"
 
 #include <string>
 
