@@ -1,6 +1,7 @@
 #include "shortcut_launcher/launch.h"
 
 #include "shortcut_launcher/arguments.h"
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
 #include "support/scan_file_name.h"
@@ -221,10 +222,17 @@ private:
         log_.report(lastRunFailureLine(recorded.failure()));
     }
     if (kind_ == RunKind::background) {
-      LastRunRecord record{log_.time(), ending.status, std::string(outcomeWord(ending.outcome)),
-                           log_.problem()};
+      LastRunRecord record{log_.time(),
+                           ending.status,
+                           std::string(outcomeWord(ending.outcome)),
+                           log_.problem(),
+                           ending.outcome == Outcome::connected,
+                           isFailure(ending.outcome)};
       if (Status recorded = platform_.recordLastRun(record); !recorded)
         log_.report(lastRunFailureLine(recorded.failure()));
+      if (Status reported = platform_.reportOutcome(outcomeEvent(ending.outcome, ending.why));
+          !reported)
+        log_.report(eventLogFailureLine(reported.failure()));
     }
     log_.close(ending.status);
     return ending.status;

@@ -46,18 +46,31 @@ inline constexpr std::string_view deleteTaskOperation = "DeleteTask";
 inline constexpr std::string_view createJobOperation = "CreateJobObject";
 inline constexpr std::string_view setJobOperation = "SetInformationJobObject";
 inline constexpr std::string_view createPipeOperation = "CreatePipe";
+inline constexpr std::string_view registerEventSourceOperation = "RegisterEventSource";
+inline constexpr std::string_view reportEventOperation = "ReportEvent";
 
 // Under HKCU\Software\eduroam5g, for fleet scripts: the last background
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,
 // outcomeWord) and the log's problem (REG_SZ, a line; removed when there is
-// none). For the next run: when a run that ran the program last ended
-// (REG_QWORD, seconds since 1970 UTC).
+// none). Over time: the last connection's time (REG_SZ), and the last
+// failure's outcome and time (REG_SZ, lastFailureText). For the next run:
+// when a run that ran the program last ended (REG_QWORD, seconds since 1970
+// UTC).
 inline constexpr std::string_view lastRunKeyName = "HKCU\\Software\\eduroam5g";
 inline constexpr std::string_view lastRunValue = "LastRun";
 inline constexpr std::string_view lastExitStatusValue = "LastExitStatus";
 inline constexpr std::string_view lastOutcomeValue = "LastOutcome";
 inline constexpr std::string_view logProblemValue = "LogProblem";
 inline constexpr std::string_view lastProgramEndValue = "LastProgramEnd";
+inline constexpr std::string_view lastConnectedValue = "LastConnected";
+inline constexpr std::string_view lastFailureValue = "LastFailure";
+// "tool-missing 2026-12-15T14:10:03+01:00": the word, a space, the time.
+inline std::string lastFailureText(std::string_view outcome, std::string_view time) {
+  return std::string(outcome) + " " + std::string(time);
+}
+
+// The Application log's source of the background runs' events.
+inline constexpr std::string_view eventSourceName = "eduroam5g";
 
 inline const std::string usageLine =
     "usage: eduroam5g-launcher.exe [/background | /logon [SECONDS] | /schedule | /unschedule] "
@@ -142,6 +155,9 @@ inline std::string programFailureLine(const Failure& failure) {
 }
 inline std::string lastRunFailureLine(const Failure& failure) {
   return wrapFailure("error recording the last run: ", failure).text;
+}
+inline std::string eventLogFailureLine(const Failure& failure) {
+  return wrapFailure("error writing to the Event Log: ", failure).text;
 }
 
 // The log's first line of a Start-menu run, after its time: the program's

@@ -65,6 +65,10 @@ public:
   std::vector<int64_t> runTimes;
   std::vector<size_t> logClosedAt;
   Transcript transcript;
+  // Kept apart from the transcript: what a background run leaves over time.
+  std::vector<LastRunRecord> records;
+  std::vector<OutcomeEvent> events;
+  std::optional<Failure> eventFailure;
 
   Result<std::string> ownPath() override { return ownPathAnswer; }
   Policy policy() override { return policyAnswer; }
@@ -147,11 +151,18 @@ public:
     return Failure{"open " + path + ": File not found."};
   }
   Status recordLastRun(const LastRunRecord& record) override {
+    records.push_back(record);
     return act("record " + record.time + " " + std::to_string(record.status) + " " +
                    record.outcome + (record.logProblem.empty() ? "" : " " + record.logProblem),
                recordFailure);
   }
   std::optional<int64_t> lastProgramEnd() override { return lastEnd; }
+  Status reportOutcome(const OutcomeEvent& event) override {
+    events.push_back(event);
+    if (eventFailure)
+      return *eventFailure;
+    return {};
+  }
   Status recordProgramEnd(int64_t seconds) override {
     transcript.push_back("program-end " + std::to_string(seconds - start));
     lastEnd = seconds;
@@ -282,6 +293,143 @@ TEST(Launch, EveryWayToFailSaysWhyAfterTheProgramsLines) {
                        "log " + exitStatusLine(c.status) + "\n"}}))
         << c.outcome;
   }
+}
+
+// Every outcome of a background run goes to the Event Log with its fixed ID
+// and level (IT's queries name them), its word and its Why line; the last
+// connection and the last failure are kept beside the last run.
+TEST(BackgroundRun, EachOutcomeIsAnEventOfItsOwnIdAndLevelAndKeptOverTime) {
+  using L = EventLevel;
+  ScanDiagnosis unreadable = showing(ScanCase::unreadable, 0, 0, "record on line 3: no");
+  const struct {
+    std::vector<std::string> arguments;
+    void (*set)(FakePlatform&);
+    uint16_t id;
+    EventLevel level;
+    std::string word, why;
+  } cases[] = {
+      {{"/background"}, [](FakePlatform&) {}, 1000, L::information, "connected", ""},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::noEduroam);
+       },
+       1001,
+       L::information,
+       "no-eduroam",
+       std::string(noEduroamLine)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::noAccessPoints);
+       },
+       2001,
+       L::warning,
+       "no-access-points",
+       std::string(noAccessPointsLine)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::eduroamBelow5GHz, -48, 2.437);
+       },
+       2002,
+       L::warning,
+       "eduroam-below-5ghz",
+       eduroamBelow5GHzLine(-48, 2.437)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::eduroamTooWeak);
+       },
+       2003,
+       L::warning,
+       "eduroam-too-weak",
+       std::string(eduroamTooWeakLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.files.clear(); },
+       3001,
+       L::error,
+       "tool-missing",
+       toolMissingLine(install)},
+      {{"/background"},
+       [](FakePlatform& p) { p.runAnswer = 1u; },
+       3002,
+       L::error,
+       "export-failed",
+       std::string(exportFailedLine)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::unreadable, 0, 0, "record on line 3: no");
+       },
+       3003,
+       L::error,
+       "scan-unreadable",
+       scanUnreadableLine(unreadable.readerText)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::suitable);
+       },
+       3004,
+       L::error,
+       "connect-failed",
+       std::string(connectFailedLine)},
+      {{"/logon"},
+       [](FakePlatform& p) { p.runAnswer = 0xC0000005u; },
+       3005,
+       L::error,
+       "program-failed",
+       programFailedLine(0xC0000005)},
+      {{"/?"}, [](FakePlatform&) {}, 3006, L::error, "usage", std::string(usageLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.localAppDataValue = ""; },
+       3007,
+       L::error,
+       "setup-failed",
+       std::string(localAppDataUnsetLine)},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    c.set(platform);
+    launch(c.arguments, platform);
+    EXPECT_EQ(platform.events, (std::vector<OutcomeEvent>{{c.id, c.level, {c.word, c.why}}}))
+        << c.word;
+    ASSERT_EQ(platform.records.size(), 1u) << c.word;
+    EXPECT_EQ(platform.records[0].outcome, c.word);
+    EXPECT_EQ(platform.records[0].connected, c.word == "connected") << c.word;
+    // Away from eduroam is no failure; anything else that did not connect is.
+    EXPECT_EQ(platform.records[0].failed, c.level != L::information) << c.word;
+    // The message table holds the ID with the level's severity on top.
+    EXPECT_EQ(messageId(platform.events[0]) >> 30, static_cast<uint32_t>(c.level) + 1) << c.word;
+    EXPECT_EQ(messageId(platform.events[0]) & 0xFFFF, c.id) << c.word;
+  }
+}
+
+// Only background runs that end go to the Event Log: not the Start-menu run,
+// which the student watches, nor a skipped one. A failed write is logged.
+TEST(BackgroundRun, EventsOnlyForBackgroundRunsThatEndAndAFailedOneIsLogged) {
+  FakePlatform startMenu;
+  launch({}, startMenu);
+  EXPECT_TRUE(startMenu.events.empty());
+
+  FakePlatform busy;
+  busy.lockAnswer = LockAnswer::held;
+  launch({"/background"}, busy);
+  FakePlatform recent;
+  recent.lastEnd = start - 30;
+  launch({"/background"}, recent);
+  EXPECT_TRUE(busy.events.empty());
+  EXPECT_TRUE(recent.events.empty());
+
+  const Failure failure{"ReportEvent: The event log file is full."};
+  FakePlatform failing;
+  failing.eventFailure = failure;
+  failing.runAnswer = 2u;
+  EXPECT_EQ(launch({"/background"}, failing), 2u);
+  EXPECT_EQ(tail(failing.transcript, 4), concat({{"record " + time + " 2 program-failed"},
+                                                 reported(eventLogFailureLine(failure)),
+                                                 {"log exit status 2\n"}}));
 }
 
 TEST(Launch, LinesOfTheScanCarryItsNumbersAsTheProgramWritesThem) {
