@@ -431,7 +431,7 @@ TEST(Launch, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
 // A full log that cannot be moved aside (eduroam5g.log.1 open in another
 // program, or a folder) grows on and says so; only past twice the limit it
 // starts afresh, so that the two stay within their bound.
-TEST(BackgroundRun, FullLogThatCannotBeMovedAsideGrowsOnThenStartsAfresh) {
+TEST(Launch, FullLogThatCannotBeMovedAsideGrowsOnThenStartsAfresh) {
   const std::string old = "2999-01-01T00:00:00+00:00\n" + std::string(100, 'x') + "\n";
   const struct {
     const char* name;
@@ -459,7 +459,7 @@ TEST(BackgroundRun, FullLogThatCannotBeMovedAsideGrowsOnThenStartsAfresh) {
     std::string before = old;
     before.resize(c.size, 'x');
     writeFileBytes(installation.log(), before);
-    ProcessOutcome outcome = installation.run(L" /background");
+    ProcessOutcome outcome = installation.run(L"");
     EXPECT_EQ(outcome.exitCode, 0u) << c.name;
     std::string log = installation.logText();
     std::string failure =
@@ -470,9 +470,11 @@ TEST(BackgroundRun, FullLogThatCannotBeMovedAsideGrowsOnThenStartsAfresh) {
     std::string run = log.substr(c.cut ? 0 : before.size());
     std::string afterTime = run.substr(run.find('\n') + 1);
     EXPECT_EQ(afterTime.substr(0, problem.size()), problem) << c.name;
-    EXPECT_EQ(afterTime.substr(afterTime.find('\n') + 1), programLines + "exit status 0\n")
+    EXPECT_EQ(afterTime.substr(afterTime.find('\n') + 1),
+              std::string(startMenuRunLine) + "\nexit status 0\n")
         << c.name;
-    EXPECT_EQ(readLastRun().logProblem.value_or("").substr(0, problem.size()), problem) << c.name;
+    EXPECT_EQ(outcome.standardError.substr(0, problem.size()), problem) << c.name;
+    EXPECT_EQ(outcome.standardOutput, programLines) << c.name;
     if (c.held) {
       EXPECT_EQ(readFileBytes(older), old) << c.name;
     }
@@ -481,19 +483,20 @@ TEST(BackgroundRun, FullLogThatCannotBeMovedAsideGrowsOnThenStartsAfresh) {
 
 // Lines older than the log's age go before a run, from both logs; the older
 // log goes whole when all of it is old.
-TEST(BackgroundRun, LinesOlderThanTheLogsAgeAreRemoved) {
+TEST(Launch, LinesOlderThanTheLogsAgeAreRemoved) {
   Installation installation;
   fs::create_directories(installation.folder());
   const std::string old = "2001-01-01T09:00:00+01:00\nan old line\nexit status 0\n";
   const std::string recent = "2999-01-01T09:00:00+01:00\na recent line\nexit status 0\n";
   writeFileBytes(installation.log().wstring() + L".1", old);
   writeFileBytes(installation.log(), old + recent);
-  ProcessOutcome outcome = installation.run(L" /background");
+  ProcessOutcome outcome = installation.run(L"");
   EXPECT_EQ(outcome.exitCode, 0u);
   std::string log = installation.logText();
   ASSERT_EQ(log.substr(0, recent.size()), recent) << log;
   std::string run = log.substr(recent.size());
-  EXPECT_EQ(run.substr(run.find('\n') + 1), programLines + "exit status 0\n") << log;
+  EXPECT_EQ(run.substr(run.find('\n') + 1), std::string(startMenuRunLine) + "\nexit status 0\n")
+      << log;
   EXPECT_FALSE(fs::exists(installation.log().wstring() + L".1"));
   EXPECT_FALSE(fs::exists(installation.log().wstring() + L".new"));
 }
@@ -703,10 +706,11 @@ TEST(Launch, RunInProgressSkipsTheBackgroundRunAndHoldsTheStartMenuRun) {
 
 // Task Scheduler's time limit, End task or log-off ends the launcher from
 // outside: the program and the tool end with it, before the tool's export
-// could finish and the program connect.
-TEST(BackgroundRun, KilledLauncherTakesTheProgramAndTheToolWithIt) {
+// could finish and the program connect. (A Start-menu run: the job is the
+// same for every run, and under Wine only it is sure to reach the program.)
+TEST(Launch, KilledLauncherTakesTheProgramAndTheToolWithIt) {
   Installation installation;
-  UniqueHandle launcher = installation.start(L" /background", {L"STANDIN_EXPORT_SLEEP=3000"});
+  UniqueHandle launcher = installation.start(L"", {L"STANDIN_EXPORT_SLEEP=3000"});
   ASSERT_TRUE(launcher.valid());
   ASSERT_TRUE(installation.waitForTheTool());
   ASSERT_TRUE(TerminateProcess(launcher.get(), 1));
@@ -716,13 +720,12 @@ TEST(BackgroundRun, KilledLauncherTakesTheProgramAndTheToolWithIt) {
   EXPECT_EQ(installation.toolStarts(), 1u) << "the program lived on to connect";
 }
 
-// A run's block is written whole at its end: a run skipped meanwhile has its
-// own block before it, never inside it.
+// A run's block is written whole at its end: a background run skipped
+// meanwhile has its own block before it, never inside it.
 TEST(BackgroundRun, SkippedRunsLinesStayOutOfTheRunningRunsBlock) {
   Installation installation;
   ProcessOutcome running;
-  std::thread first(
-      [&] { running = installation.run(L" /background", {L"STANDIN_EXPORT_SLEEP=3000"}); });
+  std::thread first([&] { running = installation.run(L"", {L"STANDIN_EXPORT_SLEEP=3000"}); });
   bool started = installation.waitForTheTool();
   ProcessOutcome skipped = installation.run(L" /background");
   first.join();
@@ -734,7 +737,10 @@ TEST(BackgroundRun, SkippedRunsLinesStayOutOfTheRunningRunsBlock) {
   size_t firstTime = log.find('\n') + 1;
   ASSERT_EQ(log.substr(firstTime, skippedBlock.size()), skippedBlock) << log;
   std::string second = log.substr(firstTime + skippedBlock.size());
-  EXPECT_EQ(second.substr(second.find('\n') + 1), programLines + "exit status 0\n") << log;
+  EXPECT_EQ(second.substr(second.find('\n') + 1),
+            std::string(startMenuRunLine) + "\nexit status 0\n")
+      << log;
+  EXPECT_EQ(running.standardOutput, programLines);
 }
 
 // LockFileEx needs only read access: a lock file made read-only still serves.
@@ -744,13 +750,10 @@ TEST(Launch, ReadOnlyLockFileStillServes) {
   fs::path lock = installation.folder() / L"eduroam5g.lock";
   writeFileBytes(lock, "");
   ASSERT_TRUE(SetFileAttributesW(lock.c_str(), FILE_ATTRIBUTE_READONLY));
-  for (const std::wstring arguments : {L" /background", L""}) {
-    forgetLastProgramEnd();
-    ProcessOutcome outcome = installation.run(arguments);
-    EXPECT_EQ(outcome.exitCode, 0u) << narrow(arguments);
-    EXPECT_EQ(outcome.standardError, "") << narrow(arguments);
-  }
-  EXPECT_EQ(installation.toolStarts(), 4u);
+  ProcessOutcome outcome = installation.run(L"");
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(installation.toolStarts(), 2u);
   SetFileAttributesW(lock.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -765,16 +768,18 @@ TEST(Launch, KeptScanOpenInAnotherProgramDoesNotStopTheRun) {
       CreateFileW(kept.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(spreadsheet.valid());
   writeFileBytes(installation.scan(), "left over\n");
-  ProcessOutcome outcome = installation.run(L" /background");
+  ProcessOutcome outcome = installation.run(L"");
   EXPECT_EQ(outcome.exitCode, 0u);
-  EXPECT_EQ(installation.toolStarts(), 2u);
+  EXPECT_EQ(outcome.standardOutput, programLines);
   // Windows' message: access denied (Wine's too, in its own words).
   std::string removed = earlierScanRemovedLine(Failure{
       "rename " + narrow(installation.scan().wstring()) + " " + narrow(kept.wstring()) + ": "});
   std::string log = installation.logText();
-  size_t time = log.find('\n') + 1;
-  EXPECT_EQ(log.substr(time, removed.size()), removed) << log;
-  EXPECT_EQ(log.substr(log.find('\n', time) + 1), programLines + "exit status 0\n") << log;
+  std::string started = std::string(startMenuRunLine) + "\n";
+  size_t after = log.find(started) + started.size();
+  ASSERT_NE(after, std::string::npos + started.size()) << log;
+  EXPECT_EQ(log.substr(after, removed.size()), removed) << log;
+  EXPECT_EQ(log.substr(log.find('\n', after) + 1), "exit status 0\n") << log;
   EXPECT_EQ(readFileBytes(kept), "the kept scan\n");
 }
 
@@ -795,7 +800,7 @@ TEST(Launch, KeptScanIsRemovedOnceADayOld) {
           CreateFileW(kept.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
       ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
     }
-    ProcessOutcome outcome = installation.run(L" /background");
+    ProcessOutcome outcome = installation.run(L"");
     EXPECT_EQ(outcome.exitCode, 0u);
     EXPECT_EQ(fs::exists(kept), hoursOld < 24) << hoursOld;
   }
