@@ -46,6 +46,12 @@ inline constexpr std::string_view deleteTaskOperation = "DeleteTask";
 inline constexpr std::string_view createJobOperation = "CreateJobObject";
 inline constexpr std::string_view setJobOperation = "SetInformationJobObject";
 inline constexpr std::string_view createPipeOperation = "CreatePipe";
+inline constexpr std::string_view getTaskOperation = "GetTask";
+// Reading who may change the launcher and its folder.
+inline constexpr std::string_view securityInfoOperation = "GetNamedSecurityInfo";
+inline constexpr std::string_view securityOwnerOperation = "GetSecurityDescriptorOwner";
+inline constexpr std::string_view securityDaclOperation = "GetSecurityDescriptorDacl";
+inline constexpr std::string_view aceOperation = "GetAce";
 inline constexpr std::string_view registerEventSourceOperation = "RegisterEventSource";
 inline constexpr std::string_view reportEventOperation = "ReportEvent";
 
@@ -106,6 +112,30 @@ inline std::string taskRegisterFailureLine(const Failure& failure) {
 }
 inline std::string taskRemoveFailureLine(const Failure& failure) {
   return wrapFailure("error removing the scheduled task: ", failure).text;
+}
+// Why /schedule with administrator rights registered the account's own task,
+// as in "Not for every user: users other than administrators can change C:\...".
+inline std::string usersCanChangeReason(std::string_view path) {
+  return "users other than administrators can change " + std::string(path);
+}
+inline std::string notEveryUserRunsReason(std::string_view path) {
+  return "not every user can run " + std::string(path);
+}
+inline std::string notForEveryUserLine(std::string_view reason) {
+  return "Not for every user: " + std::string(reason) +
+         " (the task for every user runs only a launcher that only administrators can change "
+         "and every user can run, as the installer's)";
+}
+// SYSTEM, as the installer runs the launcher, never logs on: no task of its own.
+inline Failure noTaskForSystemFailure(std::string_view reason) {
+  return Failure{"not for every user, as " + std::string(reason) +
+                 ", and SYSTEM has no task of its own"};
+}
+// /unschedule without administrator rights, when the task for every user is there.
+inline std::string everyUsersTaskLeftLine() {
+  return "The scheduled task \"" + std::string(allUsersTaskName) +
+         "\" for every user is left: an administrator removes it with eduroam5g-launcher.exe " +
+         std::string(unscheduleSwitch) + " from an administrator's Command Prompt";
 }
 
 // Shown when the run is over and the window would otherwise close.
