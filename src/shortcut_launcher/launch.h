@@ -27,10 +27,14 @@ constexpr int64_t quietSeconds = 120;
 // first.
 constexpr unsigned retryPauseSeconds = 5;
 constexpr int64_t retryBoundSeconds = 60;
+// The scan kept for a look after a failed run lists the access points
+// around the student: it goes at the first run once it is this old.
+constexpr int64_t keptScanSeconds = 24 * 60 * 60;
 
 // Runs eduroam5g.exe from the launcher's own folder in %LOCALAPPDATA%\eduroam5g,
-// one run at a time there, after moving aside a scan an earlier run left,
-// and writes a line saying why when it did not connect.
+// one run at a time there, after moving aside a scan an earlier run left (or
+// removing it, when it cannot be kept), and writes a line saying why when it
+// did not connect.
 // - No arguments: the Start-menu run, with its lines in a window that waits
 //   for a key if it would close; it waits for a run in progress.
 // - "/background" or "/logon [SECONDS]": no window; the program's lines go
