@@ -72,7 +72,7 @@ inline constexpr std::string_view taskDescription =
     "eduroam access point when it is on eduroam below 5 GHz or weak.";
 
 // What /schedule and /unschedule write, as in
-// "Registered the scheduled task "eduroam5g": "C:\...\eduroam5g-launcher.exe" /background".
+// "Registered the scheduled task "eduroam5g": "C:\...\eduroam5g-launcher.exe" /watch".
 inline std::string taskRegisteredLine(std::string_view taskName, std::string_view command,
                                       std::string_view arguments) {
   return "Registered the scheduled task \"" + std::string(taskName) + "\": \"" +

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks a task definition as Task Scheduler keeps it (under Wine, the file
-C:\\windows\\system32\\tasks\\NAME) against what the background task must be,
+C:\\windows\\system32\\tasks\\NAME) against what the watcher's task must be,
 and prints its action, one field a line: the command, its arguments and its
 working folder, for the caller to run exactly as registered.
 
@@ -14,11 +14,6 @@ import xml.etree.ElementTree as ElementTree
 
 NS = {"t": "http://schemas.microsoft.com/windows/2004/02/mit/task"}
 EVERY_USER = "S-1-5-32-545"
-# The two events of the event trigger's query: (channel, what it selects).
-EVENTS = {
-    ("Microsoft-Windows-WLAN-AutoConfig/Operational", "*[System[EventID=8001]]"),
-    ("System", "*[System[Provider[@Name='Microsoft-Windows-Power-Troubleshooter'] and EventID=1]]"),
-}
 
 
 def read(path):
@@ -36,12 +31,14 @@ def text(element, path):
 def settings_faults(task):
     settings = {name: text(task, f"t:Settings/t:{name}") for name in (
         "DisallowStartIfOnBatteries", "StopIfGoingOnBatteries", "MultipleInstancesPolicy",
-        "ExecutionTimeLimit", "Enabled")}
+        "ExecutionTimeLimit", "RestartOnFailure/t:Interval", "RestartOnFailure/t:Count",
+        "Enabled")}
     if settings != {"DisallowStartIfOnBatteries": "false", "StopIfGoingOnBatteries": "false",
-                    "MultipleInstancesPolicy": "IgnoreNew", "ExecutionTimeLimit": "PT5M",
+                    "MultipleInstancesPolicy": "Parallel", "ExecutionTimeLimit": "PT0S",
+                    "RestartOnFailure/t:Interval": "PT1M", "RestartOnFailure/t:Count": "3",
                     "Enabled": "true"}:
-        return [f"settings {settings}: expected to start and go on on battery, one instance, "
-                "five minutes at most"]
+        return [f"settings {settings}: expected to start and go on on battery, an instance "
+                "for each user, no time limit, started again after a failure"]
     return []
 
 
@@ -49,20 +46,14 @@ def faults(task, launcher):
     found = settings_faults(task)
     triggers = task.find("t:Triggers", NS)
     kinds = sorted(child.tag.split("}")[1] for child in triggers) if triggers is not None else []
-    if kinds != ["EventTrigger", "LogonTrigger", "SessionStateChangeTrigger"]:
-        found.append(f"triggers {kinds}, expected log-on, session change and event")
+    if kinds != ["LogonTrigger"]:
+        found.append(f"triggers {kinds}, expected log-on alone")
     else:
         for trigger in triggers:
             if text(trigger, "t:Enabled") not in (None, "true"):
                 found.append(f"{trigger.tag} is not enabled")
             if text(trigger, "t:UserId") is not None:
                 found.append(f"{trigger.tag} fires for one user only")
-        if text(triggers, "t:SessionStateChangeTrigger/t:StateChange") != "SessionUnlock":
-            found.append("the session change is not the unlock")
-        query = ElementTree.fromstring(text(triggers, "t:EventTrigger/t:Subscription"))
-        events = {(select.get("Path"), select.text) for select in query.iter("Select")}
-        if events != EVENTS:
-            found.append(f"the event trigger selects {sorted(events)}")
     principals = task.findall("t:Principals/t:Principal", NS)
     if len(principals) != 1:
         found.append(f"{len(principals)} principals")
@@ -74,9 +65,9 @@ def faults(task, launcher):
                          "user's own session without elevation")
     actions = task.findall("t:Actions/t:Exec", NS)
     if len(actions) != 1 or text(actions[0], "t:Command") != launcher or \
-            text(actions[0], "t:Arguments") != "/background":
+            text(actions[0], "t:Arguments") != "/watch":
         found.append(f"runs {[(text(a, 't:Command'), text(a, 't:Arguments')) for a in actions]},"
-                     f" expected {launcher} /background")
+                     f" expected {launcher} /watch")
     return found
 
 
