@@ -215,7 +215,10 @@ private:
     std::string install = directoryPart(ownPath.value());
     if (!platform_.isFile(joinPath(install, toolName)))
       return {exitToolMissing, Outcome::toolMissing, toolMissingLine(install)};
-    std::string program = joinPath(install, programName);
+    return attempt(joinPath(install, programName), folder);
+  }
+
+  Ending attempt(const std::string& program, const std::string& folder) {
     std::string scan = joinPath(folder, scanFileName);
     if (platform_.isFile(scan)) {
       if (Status moved = platform_.replaceFile(scan, joinPath(folder, previousScanName)); !moved)
