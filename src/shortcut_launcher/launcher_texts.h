@@ -52,6 +52,8 @@ inline constexpr std::string_view wlanQueryOperation = "WlanQueryInterface";
 inline constexpr std::string_view wlanBssListOperation = "WlanGetNetworkBssList";
 // The watcher's hidden window's class, by which tests and tools find it.
 inline constexpr std::string_view watcherWindowClass = "eduroam5g watcher";
+// The claim a watcher holds on its log-on session (Local\ is the session's).
+inline constexpr std::string_view watcherClaimName = "Local\\eduroam5g watcher";
 
 // Under HKCU\Software\eduroam5g, for fleet scripts: the last background
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,

@@ -28,7 +28,6 @@ constexpr DWORD msmSignalQualityChange = 8;
 
 constexpr DWORD wlanClientVersion = 2; // Windows Vista and later
 constexpr wchar_t wlanServiceName[] = L"WlanSvc";
-constexpr wchar_t sessionClaimName[] = L"Local\\eduroam5g watcher";
 // GUID_CONSOLE_DISPLAY_STATE's values.
 constexpr DWORD displayOff = 0;
 constexpr DWORD displayOn = 1;
@@ -498,11 +497,11 @@ std::vector<WatchEvent> WindowsWifiWatch::waitForEvents() {
 } // namespace
 
 bool claimSessionWatcher() {
-  // Held until the process exits; Local\ is this log-on session's namespace.
+  // Held until the process exits.
   static UniqueHandle claim;
   if (claim.valid())
     return true;
-  UniqueHandle made(CreateMutexW(nullptr, FALSE, sessionClaimName));
+  UniqueHandle made(CreateMutexW(nullptr, FALSE, widen(watcherClaimName).c_str()));
   if (made.valid() && GetLastError() != ERROR_ALREADY_EXISTS)
     claim = std::move(made);
   return claim.valid();
