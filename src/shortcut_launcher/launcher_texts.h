@@ -41,6 +41,21 @@ inline constexpr std::string_view sidTextOperation = "ConvertSidToStringSid";
 inline constexpr std::string_view userNameOperation = "GetUserName";
 inline constexpr std::string_view registerTaskOperation = "RegisterTask";
 inline constexpr std::string_view deleteTaskOperation = "DeleteTask";
+// The watcher's failures name the system call too.
+inline constexpr std::string_view createEventOperation = "CreateEvent";
+inline constexpr std::string_view loadLibraryOperation = "LoadLibraryEx";
+inline constexpr std::string_view createWindowOperation = "CreateWindowEx";
+inline constexpr std::string_view sessionNotificationOperation = "WTSRegisterSessionNotification";
+inline constexpr std::string_view powerNotificationOperation = "RegisterPowerSettingNotification";
+inline constexpr std::string_view wlanOpenOperation = "WlanOpenHandle";
+inline constexpr std::string_view wlanNotificationOperation = "WlanRegisterNotification";
+inline constexpr std::string_view wlanEnumOperation = "WlanEnumInterfaces";
+inline constexpr std::string_view wlanQueryOperation = "WlanQueryInterface";
+inline constexpr std::string_view wlanBssListOperation = "WlanGetNetworkBssList";
+// The watcher's hidden window's class, by which tests and tools find it.
+inline constexpr std::string_view watcherWindowClass = "eduroam5g watcher";
+// The claim a watcher holds on its log-on session (Local\ is the session's).
+inline constexpr std::string_view watcherClaimName = "Local\\eduroam5g watcher";
 
 // Under HKCU\Software\eduroam5g, for fleet scripts: the last background
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,
