@@ -6,8 +6,9 @@ working folder, for the caller to run exactly as registered.
 
 Usage: registered_task.py TASKFILE LAUNCHER | TASKFILE --settings
   LAUNCHER: the full Windows path the task must run. --settings: the
-  settings alone, all that Wine's own Task Scheduler keeps besides the
-  description; nothing printed.
+  settings that Wine's own Task Scheduler keeps (not the instances policy,
+  which it writes as IgnoreNew whatever it is given, nor the restart after a
+  failure); nothing printed.
 """
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -28,17 +29,25 @@ def text(element, path):
     return None if found is None else (found.text or "")
 
 
-def settings_faults(task):
-    settings = {name: text(task, f"t:Settings/t:{name}") for name in (
-        "DisallowStartIfOnBatteries", "StopIfGoingOnBatteries", "MultipleInstancesPolicy",
-        "ExecutionTimeLimit", "RestartOnFailure/t:Interval", "RestartOnFailure/t:Count",
-        "Enabled")}
-    if settings != {"DisallowStartIfOnBatteries": "false", "StopIfGoingOnBatteries": "false",
-                    "MultipleInstancesPolicy": "Parallel", "ExecutionTimeLimit": "PT0S",
-                    "RestartOnFailure/t:Interval": "PT1M", "RestartOnFailure/t:Count": "3",
-                    "Enabled": "true"}:
-        return [f"settings {settings}: expected to start and go on on battery, an instance "
-                "for each user, no time limit, started again after a failure"]
+# The settings, and which of them Wine's own Task Scheduler keeps.
+SETTINGS = {
+    "DisallowStartIfOnBatteries": ("false", True),
+    "StopIfGoingOnBatteries": ("false", True),
+    "ExecutionTimeLimit": ("PT0S", True),
+    "Enabled": ("true", True),
+    "MultipleInstancesPolicy": ("Parallel", False),
+    "RestartOnFailure/t:Interval": ("PT1M", False),
+    "RestartOnFailure/t:Count": ("3", False),
+}
+
+
+def settings_faults(task, wine_own=False):
+    names = [name for name, (_, kept) in SETTINGS.items() if kept or not wine_own]
+    settings = {name: text(task, f"t:Settings/t:{name}") for name in names}
+    if settings != {name: SETTINGS[name][0] for name in names}:
+        return [f"settings {settings}: expected to start and go on on battery, no time limit"
+                + ("" if wine_own else ", an instance for each user, started again after a "
+                   "failure")]
     return []
 
 
@@ -76,7 +85,7 @@ def main():
         sys.exit(__doc__.strip().splitlines()[-2])
     task = ElementTree.fromstring(read(sys.argv[1]))
     settings_only = sys.argv[2] == "--settings"
-    found = settings_faults(task) if settings_only else faults(task, sys.argv[2])
+    found = settings_faults(task, True) if settings_only else faults(task, sys.argv[2])
     if found:
         sys.exit(f"{sys.argv[1]}:\n  " + "\n  ".join(found) + "\n" + read(sys.argv[1]))
     if settings_only:
