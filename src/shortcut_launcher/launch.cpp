@@ -152,30 +152,26 @@ private:
     Policy policy = platform_.policy();
     Check check = checkConnection(reading.value(), memory, now,
                                   automaticConnectionOn(policy, platform_.userChoice()));
-    Noted key{check.verdict, check.link.BSSID};
-    if (!isWorthALine(check.verdict) || (!callsForRun(check.verdict) && noted == key)) {
-      if (!isWorthALine(check.verdict))
-        noted.reset();
-      if (holdsLock)
-        keepMemory(memory, stored);
-      return 0;
-    }
+    bool quiet = !isWorthALine(check.verdict) ||
+                 (!callsForRun(check.verdict) && noted == Noted{check.verdict, check.link.BSSID});
     if (!holdsLock) {
-      if (!callsForRun(check.verdict))
+      if (quiet || !callsForRun(check.verdict))
         return 0;
       log_.open(folder, false);
       return skip(std::string(skippedBusyLine));
     }
-    noted = key;
+    if (isWorthALine(check.verdict))
+      noted = Noted{check.verdict, check.link.BSSID};
+    else
+      noted.reset();
+    keepMemory(memory, stored);
+    if (quiet)
+      return 0;
     log_.open(folder, true);
-    if (check.verdict == Verdict::detailsRefused) {
-      keepMemory(memory, stored);
+    if (check.verdict == Verdict::detailsRefused)
       return end({exitLocationOff, Outcome::locationOff, std::string(locationOffLine)});
-    }
-    if (!callsForRun(check.verdict)) {
-      keepMemory(memory, stored);
+    if (!callsForRun(check.verdict))
       return skip(skipLine(check, policy));
-    }
     log_.note(check.verdict == Verdict::runWeakSignal
                   ? weakSignalRunLine(check.link.centerFrequencyKHz, check.link.RSSI)
                   : belowFiveGHzRunLine(check.link.centerFrequencyKHz, check.link.RSSI));
@@ -185,13 +181,15 @@ private:
     return end(ending);
   }
 
-  // Writes what the bounds remember when the look changed it.
-  void keepMemory(const RunMemory& memory, const std::string& stored) {
+  // Writes what the bounds remember when it changed since `stored`, which
+  // then holds it.
+  void keepMemory(const RunMemory& memory, std::string& stored) {
     std::string text = writeRunMemory(memory);
     if (text == stored)
       return;
     if (Status recorded = platform_.recordRunMemory(text); !recorded)
       log_.report(lastRunFailureLine(recorded.failure()));
+    stored = std::move(text);
   }
 
   std::optional<Ending> prepareFolder(std::string& folder) {
