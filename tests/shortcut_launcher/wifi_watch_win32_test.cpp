@@ -30,8 +30,8 @@ DWORD run(const std::wstring& commandLine) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   std::wstring line = commandLine;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
     return GetLastError();
   UniqueHandle owned(process.hProcess), thread(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
