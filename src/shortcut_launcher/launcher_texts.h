@@ -10,6 +10,7 @@
 
 #include "scan_evaluation/row_fields.h"
 #include "shortcut_launcher/arguments.h"
+#include "shortcut_launcher/wifi_check.h"
 #include "support/exit_status.h"
 #include "support/number_format.h"
 #include "support/result.h"
@@ -23,6 +24,7 @@ inline constexpr std::string_view backgroundSwitch = "/background";
 inline constexpr std::string_view scheduleSwitch = "/schedule";
 inline constexpr std::string_view unscheduleSwitch = "/unschedule";
 inline constexpr std::string_view logOnSwitch = "/logon";
+inline constexpr std::string_view watchSwitch = "/watch";
 
 // Operation words of the launcher's failures, as in "lock PATH: MESSAGE".
 inline constexpr std::string_view mkdirOperation = "mkdir";
@@ -46,6 +48,21 @@ inline constexpr std::string_view deleteTaskOperation = "DeleteTask";
 inline constexpr std::string_view createJobOperation = "CreateJobObject";
 inline constexpr std::string_view setJobOperation = "SetInformationJobObject";
 inline constexpr std::string_view createPipeOperation = "CreatePipe";
+// The watcher's failures name the system call too.
+inline constexpr std::string_view createEventOperation = "CreateEvent";
+inline constexpr std::string_view loadLibraryOperation = "LoadLibraryEx";
+inline constexpr std::string_view createWindowOperation = "CreateWindowEx";
+inline constexpr std::string_view sessionNotificationOperation = "WTSRegisterSessionNotification";
+inline constexpr std::string_view powerNotificationOperation = "RegisterPowerSettingNotification";
+inline constexpr std::string_view wlanOpenOperation = "WlanOpenHandle";
+inline constexpr std::string_view wlanNotificationOperation = "WlanRegisterNotification";
+inline constexpr std::string_view wlanEnumOperation = "WlanEnumInterfaces";
+inline constexpr std::string_view wlanQueryOperation = "WlanQueryInterface";
+inline constexpr std::string_view wlanBssListOperation = "WlanGetNetworkBssList";
+// The watcher's hidden window's class, by which tests and tools find it.
+inline constexpr std::string_view watcherWindowClass = "eduroam5g watcher";
+// The claim a watcher holds on its log-on session (Local\ is the session's).
+inline constexpr std::string_view watcherClaimName = "Local\\eduroam5g watcher";
 inline constexpr std::string_view getTaskOperation = "GetTask";
 // Reading who may change the launcher and its folder.
 inline constexpr std::string_view securityInfoOperation = "GetNamedSecurityInfo";
@@ -59,15 +76,16 @@ inline constexpr std::string_view reportEventOperation = "ReportEvent";
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,
 // outcomeWord) and the log's problem (REG_SZ, a line; removed when there is
 // none). Over time: the last connection's time (REG_SZ), and the last
-// failure's outcome and time (REG_SZ, lastFailureText). For the next run:
-// when a run that ran the program last ended (REG_QWORD, seconds since 1970
-// UTC).
+// failure's outcome and time (REG_SZ, lastFailureText). For the bounds on
+// automatic runs: what they remember of the last hour's runs (REG_SZ, as
+// writeRunMemory gives it). LastProgramEnd, which earlier versions wrote, is
+// no longer read.
 inline constexpr std::string_view lastRunKeyName = "HKCU\\Software\\eduroam5g";
 inline constexpr std::string_view lastRunValue = "LastRun";
 inline constexpr std::string_view lastExitStatusValue = "LastExitStatus";
 inline constexpr std::string_view lastOutcomeValue = "LastOutcome";
 inline constexpr std::string_view logProblemValue = "LogProblem";
-inline constexpr std::string_view lastProgramEndValue = "LastProgramEnd";
+inline constexpr std::string_view runMemoryValue = "AutomaticRuns";
 inline constexpr std::string_view lastConnectedValue = "LastConnected";
 inline constexpr std::string_view lastFailureValue = "LastFailure";
 // "tool-missing 2026-12-15T14:10:03+01:00": the word, a space, the time.
@@ -79,8 +97,8 @@ inline std::string lastFailureText(std::string_view outcome, std::string_view ti
 inline constexpr std::string_view eventSourceName = "eduroam5g";
 
 inline const std::string usageLine =
-    "usage: eduroam5g-launcher.exe [/background | /logon [SECONDS] | /schedule | /unschedule] "
-    "(SECONDS: a wait before the run, 0 to " +
+    "usage: eduroam5g-launcher.exe [/background | /watch | /logon [SECONDS] | /schedule | "
+    "/unschedule] (SECONDS: a wait before the run, 0 to " +
     formatInteger(longestLogOnWaitSeconds) + ", 0 if left out)";
 
 // The background task's names: one for every user (the installer's), one
@@ -91,11 +109,11 @@ inline std::string userTaskName(std::string_view userName) {
 }
 // What the Task Scheduler window shows for the task.
 inline constexpr std::string_view taskDescription =
-    "Puts this computer on the strongest 5 GHz eduroam access point at log-on, at unlock, "
-    "when Wi-Fi connects and after sleep.";
+    "From log-on, follows this computer's Wi-Fi connection and puts it on the strongest 5 GHz "
+    "eduroam access point when it is on eduroam below 5 GHz or weak.";
 
 // What /schedule and /unschedule write, as in
-// "Registered the scheduled task "eduroam5g": "C:\...\eduroam5g-launcher.exe" /background".
+// "Registered the scheduled task "eduroam5g": "C:\...\eduroam5g-launcher.exe" /watch".
 inline std::string taskRegisteredLine(std::string_view taskName, std::string_view command,
                                       std::string_view arguments) {
   return "Registered the scheduled task \"" + std::string(taskName) + "\": \"" +
@@ -200,9 +218,43 @@ inline constexpr std::string_view waitingForOtherRunLine =
 // The log's line of a background run that did not run the program.
 inline constexpr std::string_view skippedBusyLine =
     "Skipped: another run of eduroam5g is in progress.";
-inline std::string skippedRecentLine(int64_t secondsSinceLastRun, int64_t quietBound) {
-  return "Skipped: eduroam5g ran " + formatInteger(secondsSinceLastRun) +
-         " s ago (at most one automatic run in " + formatInteger(quietBound / 60) + " minutes).";
+
+// The log's line before an automatic run, saying what called for it.
+inline std::string frequencyText(uint32_t centerFrequencyKHz) {
+  return formatFixed3(centerFrequencyKHz / 1e6) + " GHz";
+}
+inline std::string belowFiveGHzRunLine(uint32_t centerFrequencyKHz, int64_t rssi) {
+  return "On eduroam at " + frequencyText(centerFrequencyKHz) + " (RSSI=" + formatInteger(rssi) +
+         " dBm): looking for a 5 GHz access point.";
+}
+inline std::string weakSignalRunLine(uint32_t centerFrequencyKHz, int64_t rssi) {
+  return "On eduroam at " + frequencyText(centerFrequencyKHz) +
+         " with a weak signal (RSSI=" + formatInteger(rssi) + " dBm, weaker than " +
+         formatInteger(weakSignalDBm) + " dBm): looking for a stronger access point.";
+}
+// The log's lines of an automatic run that the rules or the bounds held back.
+inline std::string minutesText(int64_t seconds) {
+  return formatInteger(seconds / 60) + " minutes";
+}
+inline std::string automaticOffLine(bool byPolicy) {
+  return std::string("Skipped: automatic connection is switched off") +
+         (byPolicy ? " by IT's policy." : ".");
+}
+inline std::string accessPointHeldLine(int64_t secondsSinceRun) {
+  return "Skipped: a run for this access point did not connect " + formatInteger(secondsSinceRun) +
+         " s ago (at most one in " + minutesText(accessPointHoldSeconds) + " for an access point).";
+}
+inline std::string weakTooSoonLine(int64_t secondsSinceRun) {
+  return "Skipped: a run for a weak signal came " + formatInteger(secondsSinceRun) +
+         " s ago (at most one in " + minutesText(weakRunSpacingSeconds) + ").";
+}
+inline std::string runLimitLine() {
+  return "Skipped: " + formatInteger(static_cast<int64_t>(runLimit)) +
+         " automatic runs in the last " + minutesText(runLimitSeconds) + " already (at most " +
+         formatInteger(static_cast<int64_t>(runLimit)) + ").";
+}
+inline std::string wifiReadFailureLine(const Failure& failure) {
+  return wrapFailure("error reading the Wi-Fi connection: ", failure).text;
 }
 
 // The log's closing line of a run, as the program words a tool's status:
@@ -248,6 +300,10 @@ inline std::string eduroamUnreadableLine(size_t column) {
 inline constexpr std::string_view connectFailedLine =
     "Why: connecting to the chosen eduroam access point failed. Check that this computer "
     "has connected to eduroam before, then try again.";
+inline constexpr std::string_view locationOffLine =
+    "Why: Windows keeps the Wi-Fi connection's details from eduroam5g while location access is "
+    "off. Switch on Settings > Privacy & security > Location > \"Let desktop apps access your "
+    "location\".";
 inline std::string programFailedLine(uint32_t status) {
   return "Why: eduroam5g did not finish its run (" + exitStatusText(status) + ").";
 }
@@ -263,11 +319,13 @@ enum class Outcome {
   eduroamBelow5GHz, // eduroam only below 5 GHz
   eduroamTooWeak,   // eduroam at 5 GHz, none stronger than the signal floor
   scanUnreadable,   // the reader refused the scan file, or eduroam's rows in it
-
-  connectFailed, // a suitable access point was chosen; the connect failed
-  programFailed, // the program could not be run or ended abnormally
-  usage,         // a command line the launcher does not take
-  setupFailed,   // the launcher's folder, its lock or the earlier scan's removal failed
+  connectFailed,    // a suitable access point was chosen; the connect failed
+  programFailed,    // the program could not be run or ended abnormally
+  usage,            // a command line the launcher does not take
+  setupFailed,      // the launcher's folder, its lock or the earlier scan's removal failed
+  locationOff,      // Windows withheld the Wi-Fi connection (location access off); not run
+  automaticOff,     // a run was called for, but automatic connection is off; not run
+  wifiUnreadable,   // the Wi-Fi connection could not be read; not run
 };
 inline std::string_view outcomeWord(Outcome outcome) {
   switch (outcome) {
@@ -295,6 +353,12 @@ inline std::string_view outcomeWord(Outcome outcome) {
     return "usage";
   case Outcome::setupFailed:
     return "setup-failed";
+  case Outcome::locationOff:
+    return "location-access-off";
+  case Outcome::automaticOff:
+    return "automatic-connection-off";
+  case Outcome::wifiUnreadable:
+    return "wifi-unreadable";
   }
   return "unknown";
 }
