@@ -26,7 +26,7 @@ Result<Tasks> tasksNow(TaskScheduler& scheduler) {
 }
 
 std::string stateLine(bool on) {
-  return std::string(on ? automaticOnLine : automaticOffLine);
+  return std::string(on ? switchedOnLine : switchedOffLine);
 }
 
 // The change itself: the choice, then the user's own task where no task

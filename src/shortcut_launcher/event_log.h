@@ -25,8 +25,7 @@ struct OutcomeEvent {
 };
 
 // The IDs are fixed (IT's queries name them): 1xxx information, 2xxx
-// warning, 3xxx error. launcher_events.mc also holds 1002
-// (automatic-connection-off) and 3008 (location-access-off).
+// warning, 3xxx error.
 inline OutcomeEvent outcomeEvent(Outcome outcome, std::string_view why) {
   auto event = [&](uint16_t id, EventLevel level) {
     return OutcomeEvent{id, level, {std::string(outcomeWord(outcome)), std::string(why)}};
@@ -56,6 +55,12 @@ inline OutcomeEvent outcomeEvent(Outcome outcome, std::string_view why) {
     return event(3006, EventLevel::error);
   case Outcome::setupFailed:
     return event(3007, EventLevel::error);
+  case Outcome::automaticOff:
+    return event(1002, EventLevel::information);
+  case Outcome::locationOff:
+    return event(3008, EventLevel::error);
+  case Outcome::wifiUnreadable:
+    return event(3009, EventLevel::error);
   }
   return event(3005, EventLevel::error);
 }

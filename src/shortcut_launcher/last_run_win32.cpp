@@ -77,33 +77,22 @@ Status recordLastRun(const LastRunRecord& record) {
   return setOrDeleteText(key.get(), logProblemValue, record.logProblem);
 }
 
-namespace {
-
-// A time in seconds since 1970 (UTC); none when missing or not a REG_QWORD.
-std::optional<int64_t> readSeconds(std::string_view name) {
-  int64_t seconds = 0;
-  DWORD size = sizeof seconds;
-  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(name).c_str(), RRF_RT_REG_QWORD, nullptr,
-                   &seconds, &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  return seconds;
+// The value is small (a handful of runs); a longer one is not one this
+// launcher wrote, and reads as none.
+std::string readRunMemoryText() {
+  wchar_t text[512];
+  DWORD size = sizeof text;
+  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(runMemoryValue).c_str(), RRF_RT_REG_SZ,
+                   nullptr, text, &size) != ERROR_SUCCESS)
+    return {};
+  return narrow(text);
 }
 
-Status recordSeconds(std::string_view name, int64_t seconds) {
+Status recordRunMemoryText(const std::string& text) {
   RegistryKey key;
   if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
     return opened;
-  return setValue(key.get(), name, REG_QWORD, &seconds, sizeof seconds);
-}
-
-} // namespace
-
-std::optional<int64_t> readLastProgramEnd() {
-  return readSeconds(lastProgramEndValue);
-}
-
-Status recordLastProgramEnd(int64_t seconds) {
-  return recordSeconds(lastProgramEndValue, seconds);
+  return setText(key.get(), runMemoryValue, text);
 }
 
 Status recordUserChoice(bool on) {
@@ -115,9 +104,17 @@ Status recordUserChoice(bool on) {
 }
 
 std::optional<int64_t> readLastNotice(std::string_view cause) {
-  return readSeconds(lastNoticeValue(cause));
+  int64_t seconds = 0;
+  DWORD size = sizeof seconds;
+  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(lastNoticeValue(cause)).c_str(),
+                   RRF_RT_REG_QWORD, nullptr, &seconds, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return seconds;
 }
 
 Status recordLastNotice(std::string_view cause, int64_t seconds) {
-  return recordSeconds(lastNoticeValue(cause), seconds);
+  RegistryKey key;
+  if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
+    return opened;
+  return setValue(key.get(), lastNoticeValue(cause), REG_QWORD, &seconds, sizeof seconds);
 }

@@ -8,8 +8,11 @@
 // such a text.
 #pragma once
 
-#include "run_sequence/line_format.h"
+#include "scan_evaluation/row_fields.h"
+#include "shortcut_launcher/arguments.h"
+#include "shortcut_launcher/wifi_check.h"
 #include "support/exit_status.h"
+#include "support/number_format.h"
 #include "support/result.h"
 
 #include <cstdint>
@@ -21,10 +24,12 @@ inline constexpr std::string_view backgroundSwitch = "/background";
 inline constexpr std::string_view scheduleSwitch = "/schedule";
 inline constexpr std::string_view unscheduleSwitch = "/unschedule";
 inline constexpr std::string_view logOnSwitch = "/logon";
+inline constexpr std::string_view watchSwitch = "/watch";
 
 // Operation words of the launcher's failures, as in "lock PATH: MESSAGE".
 inline constexpr std::string_view mkdirOperation = "mkdir";
 inline constexpr std::string_view renameOperation = "rename";
+inline constexpr std::string_view writeOperation = "write";
 inline constexpr std::string_view lockOperation = "lock";
 inline constexpr std::string_view setOperation = "set";
 inline constexpr std::string_view deleteOperation = "delete";
@@ -39,6 +44,25 @@ inline constexpr std::string_view sidTextOperation = "ConvertSidToStringSid";
 inline constexpr std::string_view userNameOperation = "GetUserName";
 inline constexpr std::string_view registerTaskOperation = "RegisterTask";
 inline constexpr std::string_view deleteTaskOperation = "DeleteTask";
+// The program's start: its job and the pipe of its output.
+inline constexpr std::string_view createJobOperation = "CreateJobObject";
+inline constexpr std::string_view setJobOperation = "SetInformationJobObject";
+inline constexpr std::string_view createPipeOperation = "CreatePipe";
+// The watcher's failures name the system call too.
+inline constexpr std::string_view createEventOperation = "CreateEvent";
+inline constexpr std::string_view loadLibraryOperation = "LoadLibraryEx";
+inline constexpr std::string_view createWindowOperation = "CreateWindowEx";
+inline constexpr std::string_view sessionNotificationOperation = "WTSRegisterSessionNotification";
+inline constexpr std::string_view powerNotificationOperation = "RegisterPowerSettingNotification";
+inline constexpr std::string_view wlanOpenOperation = "WlanOpenHandle";
+inline constexpr std::string_view wlanNotificationOperation = "WlanRegisterNotification";
+inline constexpr std::string_view wlanEnumOperation = "WlanEnumInterfaces";
+inline constexpr std::string_view wlanQueryOperation = "WlanQueryInterface";
+inline constexpr std::string_view wlanBssListOperation = "WlanGetNetworkBssList";
+// The watcher's hidden window's class, by which tests and tools find it.
+inline constexpr std::string_view watcherWindowClass = "eduroam5g watcher";
+// The claim a watcher holds on its log-on session (Local\ is the session's).
+inline constexpr std::string_view watcherClaimName = "Local\\eduroam5g watcher";
 inline constexpr std::string_view getTaskOperation = "GetTask";
 // Reading who may change the launcher and its folder.
 inline constexpr std::string_view securityInfoOperation = "GetNamedSecurityInfo";
@@ -52,15 +76,16 @@ inline constexpr std::string_view reportEventOperation = "ReportEvent";
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,
 // outcomeWord) and the log's problem (REG_SZ, a line; removed when there is
 // none). Over time: the last connection's time (REG_SZ), and the last
-// failure's outcome and time (REG_SZ, lastFailureText). For the next run:
-// when a run that ran the program last ended (REG_QWORD, seconds since 1970
-// UTC).
+// failure's outcome and time (REG_SZ, lastFailureText). For the bounds on
+// automatic runs: what they remember of the last hour's runs (REG_SZ, as
+// writeRunMemory gives it). LastProgramEnd, which earlier versions wrote, is
+// no longer read.
 inline constexpr std::string_view lastRunKeyName = "HKCU\\Software\\eduroam5g";
 inline constexpr std::string_view lastRunValue = "LastRun";
 inline constexpr std::string_view lastExitStatusValue = "LastExitStatus";
 inline constexpr std::string_view lastOutcomeValue = "LastOutcome";
 inline constexpr std::string_view logProblemValue = "LogProblem";
-inline constexpr std::string_view lastProgramEndValue = "LastProgramEnd";
+inline constexpr std::string_view runMemoryValue = "AutomaticRuns";
 inline constexpr std::string_view lastConnectedValue = "LastConnected";
 inline constexpr std::string_view lastFailureValue = "LastFailure";
 // "tool-missing 2026-12-15T14:10:03+01:00": the word, a space, the time.
@@ -71,10 +96,11 @@ inline std::string lastFailureText(std::string_view outcome, std::string_view ti
 // The Application log's source of the background runs' events.
 inline constexpr std::string_view eventSourceName = "eduroam5g";
 
-inline constexpr std::string_view usageLine =
-    "usage: eduroam5g-launcher.exe [/background | /logon [SECONDS] | /schedule | /unschedule | "
-    "/automatic [on | off] | /copytool FILE] "
-    "(SECONDS: a wait before the run, 0 to 3600, 0 if left out)";
+inline const std::string usageLine =
+    "usage: eduroam5g-launcher.exe [/background | /watch | /logon [SECONDS] | /schedule | "
+    "/unschedule | /automatic [on | off] | /copytool FILE] (SECONDS: a wait before the run, 0 "
+    "to " +
+    formatInteger(longestLogOnWaitSeconds) + ", 0 if left out)";
 
 // The background task's names: one for every user (the installer's), one
 // per user (a user's own, without administrator rights): "eduroam5g (jdoe)".
@@ -84,11 +110,11 @@ inline std::string userTaskName(std::string_view userName) {
 }
 // What the Task Scheduler window shows for the task.
 inline constexpr std::string_view taskDescription =
-    "Puts this computer on the strongest 5 GHz eduroam access point at log-on, at unlock, "
-    "when Wi-Fi connects and after sleep.";
+    "From log-on, follows this computer's Wi-Fi connection and puts it on the strongest 5 GHz "
+    "eduroam access point when it is on eduroam below 5 GHz or weak.";
 
 // What /schedule and /unschedule write, as in
-// "Registered the scheduled task "eduroam5g": "C:\...\eduroam5g-launcher.exe" /background".
+// "Registered the scheduled task "eduroam5g": "C:\...\eduroam5g-launcher.exe" /watch".
 inline std::string taskRegisteredLine(std::string_view taskName, std::string_view command,
                                       std::string_view arguments) {
   return "Registered the scheduled task \"" + std::string(taskName) + "\": \"" +
@@ -155,7 +181,23 @@ inline std::string logCutFailureLine(const Failure& failure) {
   return wrapFailure("error moving the older log aside, the log starts afresh: ", failure).text;
 }
 inline std::string earlierScanFailureLine(const Failure& failure) {
-  return wrapFailure("error moving the earlier scan aside: ", failure).text;
+  return wrapFailure("error removing the earlier scan: ", failure).text;
+}
+// The earlier scan could not be kept (the kept one is open in another
+// program, say): it is removed instead, and the run goes on.
+inline std::string earlierScanRemovedLine(const Failure& failure) {
+  return wrapFailure("The earlier scan is removed, not kept: ", failure).text;
+}
+inline std::string keptScanRemoveFailureLine(const Failure& failure) {
+  return wrapFailure("error removing the kept scan, a day old: ", failure).text;
+}
+// A full log whose older one cannot be replaced grows on, and is retried at
+// the next run; past twice the limit it starts afresh.
+inline std::string logMoveFailureLine(const Failure& failure) {
+  return wrapFailure("error moving the older log aside, the log grows on: ", failure).text;
+}
+inline std::string logPruneFailureLine(const Failure& failure) {
+  return wrapFailure("error removing the log's old lines: ", failure).text;
 }
 inline std::string programFailureLine(const Failure& failure) {
   return wrapFailure("error running eduroam5g: ", failure).text;
@@ -177,9 +219,43 @@ inline constexpr std::string_view waitingForOtherRunLine =
 // The log's line of a background run that did not run the program.
 inline constexpr std::string_view skippedBusyLine =
     "Skipped: another run of eduroam5g is in progress.";
-inline std::string skippedRecentLine(int64_t secondsSinceLastRun) {
-  return "Skipped: eduroam5g ran " + formatInteger(secondsSinceLastRun) +
-         " s ago (at most one automatic run in 2 minutes).";
+
+// The log's line before an automatic run, saying what called for it.
+inline std::string frequencyText(uint32_t centerFrequencyKHz) {
+  return formatFixed3(centerFrequencyKHz / 1e6) + " GHz";
+}
+inline std::string belowFiveGHzRunLine(uint32_t centerFrequencyKHz, int64_t rssi) {
+  return "On eduroam at " + frequencyText(centerFrequencyKHz) + " (RSSI=" + formatInteger(rssi) +
+         " dBm): looking for a 5 GHz access point.";
+}
+inline std::string weakSignalRunLine(uint32_t centerFrequencyKHz, int64_t rssi) {
+  return "On eduroam at " + frequencyText(centerFrequencyKHz) +
+         " with a weak signal (RSSI=" + formatInteger(rssi) + " dBm, weaker than " +
+         formatInteger(weakSignalDBm) + " dBm): looking for a stronger access point.";
+}
+// The log's lines of an automatic run that the rules or the bounds held back.
+inline std::string minutesText(int64_t seconds) {
+  return formatInteger(seconds / 60) + " minutes";
+}
+inline std::string automaticOffLine(bool byPolicy) {
+  return std::string("Skipped: automatic connection is switched off") +
+         (byPolicy ? " by IT's policy." : ".");
+}
+inline std::string accessPointHeldLine(int64_t secondsSinceRun) {
+  return "Skipped: a run for this access point did not connect " + formatInteger(secondsSinceRun) +
+         " s ago (at most one in " + minutesText(accessPointHoldSeconds) + " for an access point).";
+}
+inline std::string weakTooSoonLine(int64_t secondsSinceRun) {
+  return "Skipped: a run for a weak signal came " + formatInteger(secondsSinceRun) +
+         " s ago (at most one in " + minutesText(weakRunSpacingSeconds) + ").";
+}
+inline std::string runLimitLine() {
+  return "Skipped: " + formatInteger(static_cast<int64_t>(runLimit)) +
+         " automatic runs in the last " + minutesText(runLimitSeconds) + " already (at most " +
+         formatInteger(static_cast<int64_t>(runLimit)) + ").";
+}
+inline std::string wifiReadFailureLine(const Failure& failure) {
+  return wrapFailure("error reading the Wi-Fi connection: ", failure).text;
 }
 
 // The log's closing line of a run, as the program words a tool's status:
@@ -204,14 +280,31 @@ inline std::string eduroamBelow5GHzLine(int64_t rssi, double frequency) {
   return "Why: eduroam is in range only below 5 GHz (strongest: RSSI=" + formatInteger(rssi) +
          " dBm, Frequency=" + formatFixed3(frequency) + " GHz).";
 }
-inline constexpr std::string_view eduroamTooWeakLine =
-    "Why: eduroam is in range at 5 GHz, but no access point is stronger than -100 dBm.";
+inline const std::string eduroamTooWeakLine =
+    "Why: eduroam is in range at 5 GHz, but no access point is stronger than " +
+    formatInteger(signalFloor) + " dBm.";
 inline std::string scanUnreadableLine(std::string_view readerText) {
   return "Why: the scan could not be read: " + std::string(readerText);
+}
+// Rows name eduroam, but in another column than the name's, or without a
+// signal or frequency the program reads: the tool's format has changed.
+inline std::string eduroamUnreadableLine(size_t column) {
+  if (column != nameField + 1)
+    return scanUnreadableLine("eduroam is named in column " + formatInteger(int64_t(column)) +
+                              ", but eduroam5g reads the network's name in column " +
+                              formatInteger(int64_t{nameField + 1}) + ".");
+  return scanUnreadableLine(
+      "eduroam's rows have no signal in column " + formatInteger(int64_t{signalField + 1}) +
+      " or no frequency in column " + formatInteger(int64_t{frequencyField + 1}) +
+      " that eduroam5g can read.");
 }
 inline constexpr std::string_view connectFailedLine =
     "Why: connecting to the chosen eduroam access point failed. Check that this computer "
     "has connected to eduroam before, then try again.";
+inline constexpr std::string_view locationOffLine =
+    "Why: Windows keeps the Wi-Fi connection's details from eduroam5g while location access is "
+    "off. Switch on Settings > Privacy & security > Location > \"Let desktop apps access your "
+    "location\".";
 inline std::string programFailedLine(uint32_t status) {
   return "Why: eduroam5g did not finish its run (" + exitStatusText(status) + ").";
 }
@@ -225,12 +318,15 @@ enum class Outcome {
   noAccessPoints,   // the scan holds no networks at all (Wi-Fi off, location access)
   noEduroam,        // networks, but no eduroam among them
   eduroamBelow5GHz, // eduroam only below 5 GHz
-  eduroamTooWeak,   // eduroam at 5 GHz, none stronger than -100 dBm
-  scanUnreadable,   // the reader refused the scan file
+  eduroamTooWeak,   // eduroam at 5 GHz, none stronger than the signal floor
+  scanUnreadable,   // the reader refused the scan file, or eduroam's rows in it
   connectFailed,    // a suitable access point was chosen; the connect failed
   programFailed,    // the program could not be run or ended abnormally
   usage,            // a command line the launcher does not take
-  setupFailed,      // the launcher's folder, its lock or the earlier scan's move failed
+  setupFailed,      // the launcher's folder, its lock or the earlier scan's removal failed
+  locationOff,      // Windows withheld the Wi-Fi connection (location access off); not run
+  automaticOff,     // a run was called for, but automatic connection is off; not run
+  wifiUnreadable,   // the Wi-Fi connection could not be read; not run
 };
 inline std::string_view outcomeWord(Outcome outcome) {
   switch (outcome) {
@@ -258,6 +354,12 @@ inline std::string_view outcomeWord(Outcome outcome) {
     return "usage";
   case Outcome::setupFailed:
     return "setup-failed";
+  case Outcome::locationOff:
+    return "location-access-off";
+  case Outcome::automaticOff:
+    return "automatic-connection-off";
+  case Outcome::wifiUnreadable:
+    return "wifi-unreadable";
   }
   return "unknown";
 }
@@ -275,10 +377,11 @@ inline constexpr std::string_view copyToolSwitch = "/copytool";
 inline constexpr std::string_view dialogTitle = "eduroam5g";
 
 // The state of automatic connection, as the switch says it.
-inline constexpr std::string_view automaticOnLine =
-    "Automatic connection is on: eduroam5g connects by itself when you log on, unlock or wake "
-    "the computer, and when Windows connects to Wi-Fi.";
-inline constexpr std::string_view automaticOffLine =
+inline constexpr std::string_view switchedOnLine =
+    "Automatic connection is on: while you are logged on, eduroam5g moves this computer to the "
+    "strongest 5 GHz eduroam access point by itself whenever Windows puts it on a slower or weak "
+    "one.";
+inline constexpr std::string_view switchedOffLine =
     "Automatic connection is off: eduroam5g connects only when you choose \"eduroam5g\" in the "
     "Start menu.";
 inline constexpr std::string_view switchOffQuestion = "Switch automatic connection off?";
@@ -294,7 +397,6 @@ inline std::string choiceFailureLine(const Failure& failure) {
   return wrapFailure("error recording your choice: ", failure).text;
 }
 // Operation words of the switch's and the copy's failures.
-inline constexpr std::string_view writeOperation = "write";
 inline constexpr std::string_view hashOperation = "BCrypt";
 inline constexpr std::string_view elevateOperation = "ShellExecuteEx";
 inline constexpr std::string_view openDialogOperation = "IFileOpenDialog";

@@ -3,11 +3,13 @@
 // that task (see schedule.h), switches automatic connection
 // (automatic_switch.h) and copies the tool with administrator rights
 // (tool_copy.h).
+#include "shortcut_launcher/arguments.h"
 #include "shortcut_launcher/automatic_switch.h"
 #include "shortcut_launcher/console_window.h"
 #include "shortcut_launcher/launch.h"
 #include "shortcut_launcher/schedule.h"
 #include "shortcut_launcher/tool_copy.h"
+#include "shortcut_launcher/wifi_watch.h"
 #include "support/wide_win32.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -26,5 +28,9 @@ int wmain(int argc, wchar_t** argv) {
     useParentConsole();
     return static_cast<int>(copyToolBesideLauncher(*source, *windowsPlatform()));
   }
-  return static_cast<int>(launch(arguments, *windowsPlatform()));
+  // One watcher a session: a second one started there leaves at once.
+  Result<LaunchRequest> request = parseArguments(arguments);
+  if (request && request.value().kind == RunKind::watch && !claimSessionWatcher())
+    return 0;
+  return static_cast<int>(launch(arguments, *windowsPlatform(), windowsWifiWatch));
 }

@@ -12,6 +12,7 @@ bool isNoticed(Outcome outcome) {
   switch (outcome) {
   case Outcome::toolMissing:
   case Outcome::noAccessPoints:
+  case Outcome::locationOff:
   case Outcome::exportFailed:
   case Outcome::connectFailed:
     return true;

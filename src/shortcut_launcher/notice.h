@@ -12,8 +12,9 @@
 // At most one notification of a cause within this span.
 constexpr int64_t noticeQuietSeconds = 24 * 60 * 60;
 
-// The causes the student can act on: the tool missing, no networks at all
-// (location access or Wi-Fi off), the export or the connect failing. Never
+// The causes the student can act on: the tool missing, location access off
+// (the connection's details withheld, or no networks in the scan, which Wi-Fi
+// off gives too), the export or the connect failing. Never
 // one that holds off campus or where eduroam has no 5 GHz access point.
 bool isNoticed(Outcome outcome);
 

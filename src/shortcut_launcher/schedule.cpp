@@ -67,7 +67,7 @@ Result<std::string> registerTask(TaskScheduler& scheduler, const Target& task,
   if (Status registered = scheduler.registerTask(task.name, definition, task.principal);
       !registered)
     return registered.failure();
-  return taskRegisteredLine(task.name, launcher, backgroundSwitch);
+  return taskRegisteredLine(task.name, launcher, watchSwitch);
 }
 
 Result<std::string> removeTask(TaskScheduler& scheduler, const std::string& name) {

@@ -5,8 +5,10 @@
 #include "shortcut_launcher/run_log.h"
 #include "shortcut_launcher/schedule.h"
 #include "shortcut_launcher/tool_copy.h"
+#include "support/user_texts.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -36,7 +38,7 @@ enum class LockAnswer { free, held, fails };
 
 ScanDiagnosis showing(ScanCase kind, int64_t rssi = 0, double frequency = 0,
                       std::string readerText = "") {
-  return ScanDiagnosis{kind, rssi, frequency, std::move(readerText)};
+  return ScanDiagnosis{kind, rssi, frequency, std::move(readerText), 0};
 }
 
 // Answers as told, keeps a clock that sleeps and programs move on, and
@@ -48,19 +50,26 @@ public:
   Policy policyAnswer;
   std::optional<bool> userChoiceAnswer;
   std::set<std::string> files{toolPath};
-  std::optional<Failure> folderFailure, renameFailure, openFailure, recordFailure, waitFailure;
+  std::optional<Failure> folderFailure, renameFailure, openFailure, recordFailure, waitFailure,
+      removeFailure, rewriteFailure;
+  // The texts of files that are read, and when files were written.
+  std::map<std::string, std::string> texts;
+  std::map<std::string, int64_t> written;
   LockAnswer lockAnswer = LockAnswer::free;
   uint64_t logSize = 0;
   Result<uint32_t> runAnswer = uint32_t{0};
+  // What the program writes on its standard output.
+  std::string programOutput;
   // Exit 1 leaves a scan that tells this; none: no scan at all.
   std::optional<ScanDiagnosis> scanAnswer;
-  // Eduroam comes in range at this instant: before it the program fails
-  // with no eduroam in the scan, from it on it connects.
-  std::optional<int64_t> eduroamFrom;
-  std::optional<int64_t> lastEnd;
+  std::string memory; // what the bounds remember
+  // What a background run's look reads; none: on eduroam at 2.4 GHz.
+  std::optional<Result<WifiReading>> reading;
+  bool lockHeld = false;
   int64_t clock = start;
   int64_t runSeconds = programSeconds;
   std::vector<int64_t> runTimes;
+  std::vector<size_t> logClosedAt;
   Transcript transcript;
   // Kept apart from the transcript: what a background run leaves over time.
   std::vector<LastRunRecord> records;
@@ -97,9 +106,11 @@ public:
     transcript.push_back("lock " + path);
     if (lockAnswer == LockAnswer::fails)
       return Failure{"lock " + path + ": Access is denied."};
-    return lockAnswer == LockAnswer::free;
+    lockHeld = lockAnswer == LockAnswer::free;
+    return lockHeld;
   }
   Status waitForLock() override { return act("wait-for-lock", waitFailure); }
+  void releaseLock() override { lockHeld = false; }
   bool isFile(const std::string& path) override { return files.count(path) > 0; }
   uint64_t fileSize(const std::string& path) override { return path == log ? logSize : 0; }
   Status replaceFile(const std::string& from, const std::string& to) override {
@@ -108,26 +119,44 @@ public:
       files.erase(from);
     return moved;
   }
+  Status removeFile(const std::string& path) override {
+    Status removed = act("remove " + path, removeFailure);
+    if (removed)
+      files.erase(path);
+    return removed;
+  }
+  std::optional<int64_t> fileWritten(const std::string& path) override {
+    auto found = written.find(path);
+    if (found == written.end() || !files.count(path))
+      return std::nullopt;
+    return found->second;
+  }
+  Result<std::string> readFile(const std::string& path) override { return texts[path]; }
+  Status rewriteFile(const std::string& path, std::string_view text) override {
+    Status rewritten = act("rewrite " + path + " " + std::string(text), rewriteFailure);
+    if (rewritten)
+      texts[path] = text;
+    return rewritten;
+  }
+  // Where the transcript stood when the run's block was written, once.
+  void closeLog() override { logClosedAt.push_back(transcript.size()); }
   Status openLog(const std::string& path, LogStart how) override {
     return act("open " + path + (how == LogStart::afresh ? " afresh" : ""), openFailure);
   }
   void appendToLog(std::string_view text) override {
     transcript.push_back("log " + std::string(text));
   }
-  Result<uint32_t> runProgram(const std::string& path, const std::string& workingFolder,
-                              ProgramOutput output) override {
+  Result<ProgramRun> runProgram(const std::string& path, const std::string& workingFolder,
+                                ProgramOutput output) override {
     transcript.push_back("run " + path + " in " + workingFolder +
                          (output == ProgramOutput::log ? " into the log" : " in the window"));
     runTimes.push_back(clock - start);
     clock += runSeconds;
-    if (eduroamFrom) {
-      bool inRange = clock - runSeconds >= start + *eduroamFrom;
-      scanAnswer = showing(ScanCase::noEduroam);
-      runAnswer = uint32_t{inRange ? 0u : 1u};
-    }
     if (runAnswer && runAnswer.value() == 1 && scanAnswer)
       files.insert(scan);
-    return runAnswer;
+    if (!runAnswer)
+      return runAnswer.failure();
+    return ProgramRun{runAnswer.value(), programOutput};
   }
   Result<ScanDiagnosis> diagnoseScan(const std::string& path) override {
     if (path == scan && scanAnswer)
@@ -140,16 +169,15 @@ public:
                    record.outcome + (record.logProblem.empty() ? "" : " " + record.logProblem),
                recordFailure);
   }
-  std::optional<int64_t> lastProgramEnd() override { return lastEnd; }
+  std::string runMemory() override { return memory; }
   Status reportOutcome(const OutcomeEvent& event) override {
     events.push_back(event);
     if (eventFailure)
       return *eventFailure;
     return {};
   }
-  Status recordProgramEnd(int64_t seconds) override {
-    transcript.push_back("program-end " + std::to_string(seconds - start));
-    lastEnd = seconds;
+  Status recordRunMemory(const std::string& text) override {
+    memory = text;
     return {};
   }
   Status recordUserChoice(bool on) override {
@@ -227,6 +255,68 @@ private:
   }
 };
 
+// Access points of the campus, by where the computer is on them.
+const WifiLink lectureHall{true, "eduroam", "3C:51:0E:4A:10:01", 2'437'000, -52};
+const WifiLink library{true, "eduroam", "3C:51:0E:4A:10:11", 5'180'000, -48};
+const WifiLink farCorner{true, "eduroam", "3C:51:0E:4A:10:21", 5'500'000, -81};
+const WifiLink labNetwork{true, "lab", "02:00:00:00:00:01", 2'412'000, -40};
+
+WifiReading on(std::vector<WifiLink> links) {
+  return WifiReading{false, std::move(links)};
+}
+const WifiReading refused{true, {}};
+
+// Native Wifi as told: each look reads the next reading (the last one
+// again once they run out), and each wait gives the next burst, moving the
+// platform's clock on; after the last, the watcher is told to leave.
+class FakeWifi : public WifiWatch {
+public:
+  FakeWifi(FakePlatform& platform, std::vector<Result<WifiReading>> readings,
+           std::vector<std::vector<WatchEvent>> bursts = {}, int64_t secondsBetween = 60)
+      : platform_(platform), readings_(std::move(readings)), bursts_(std::move(bursts)),
+        secondsBetween_(secondsBetween) {}
+
+  Result<WifiReading> read() override {
+    EXPECT_FALSE(platform_.lockHeld) << "a look takes the lock only after reading";
+    size_t at = std::min(looks_++, readings_.size() - 1);
+    return readings_[at];
+  }
+  std::vector<WatchEvent> waitForEvents() override {
+    EXPECT_FALSE(platform_.lockHeld) << "the watcher waits without the lock";
+    platform_.clock += secondsBetween_;
+    if (afterWait)
+      afterWait(waits_);
+    if (waits_ >= bursts_.size())
+      return {WatchEvent::leave};
+    return bursts_[waits_++];
+  }
+  size_t looks() const { return looks_; }
+  // Changes the world while the watcher waits: given how many waits came before.
+  std::function<void(size_t)> afterWait;
+
+private:
+  FakePlatform& platform_;
+  std::vector<Result<WifiReading>> readings_;
+  std::vector<std::vector<WatchEvent>> bursts_;
+  int64_t secondsBetween_;
+  size_t looks_ = 0, waits_ = 0;
+};
+
+// Opens a watch that reads `reading` at every look.
+WifiWatchOpener opening(FakePlatform& platform, Result<WifiReading> reading) {
+  return [&platform, reading] {
+    return Result<std::unique_ptr<WifiWatch>>(
+        std::make_unique<FakeWifi>(platform, std::vector<Result<WifiReading>>{reading}));
+  };
+}
+
+// The launch, on eduroam at 2.4 GHz: a background run's look calls for a run.
+uint32_t launch(const std::vector<std::string>& arguments, FakePlatform& platform) {
+  return ::launch(arguments, platform,
+                  opening(platform, platform.reading.value_or(on({lectureHall}))));
+}
+
+const std::string reason = "log " + belowFiveGHzRunLine(2'437'000, -52) + "\n";
 const std::string runInWindow = "run " + programPath + " in " + folder + " in the window";
 const std::string runIntoLog = "run " + programPath + " in " + folder + " into the log";
 
@@ -258,8 +348,7 @@ TEST(StartMenuRun, RunsTheProgramInItsWindowAndLogsItsStatusAndEnd) {
                         runInWindow};
     if (status != 0)
       expected = concat({expected, reported(programFailedLine(status))});
-    expected =
-        concat({expected, {"program-end 3", "log " + exitStatusLine(status) + "\n", prompt}});
+    expected = concat({expected, {"log " + exitStatusLine(status) + "\n", prompt}});
     EXPECT_EQ(platform.transcript, expected) << status;
   }
 }
@@ -278,12 +367,14 @@ TEST(BackgroundRun, RunsAtOnceOrAfterTheWaitAskedForAndRecordsTheOutcome) {
   for (const auto& c : cases) {
     FakePlatform platform;
     EXPECT_EQ(launch(c.arguments, platform), 0u);
-    EXPECT_EQ(platform.transcript,
-              concat({c.wait,
-                      {"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n",
-                       runIntoLog, "program-end " + std::string(c.wait.empty() ? "3" : "33"),
-                       "record " + time + " 0 connected", "log exit status 0\n"}}))
+    EXPECT_EQ(
+        platform.transcript,
+        concat({c.wait,
+                {"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n", reason,
+                 runIntoLog, "record " + time + " 0 connected", "log exit status 0\n"}}))
         << testing::PrintToString(c.arguments);
+    EXPECT_EQ(platform.logClosedAt, std::vector<size_t>{platform.transcript.size()})
+        << "the block is written once, after its last line";
   }
 }
 
@@ -304,6 +395,8 @@ TEST(Launch, EveryWayToFailSaysWhyAfterTheProgramsLines) {
       {1, below, "eduroam-below-5ghz", eduroamBelow5GHzLine(-48, 2.437)},
       {1, showing(ScanCase::eduroamTooWeak), "eduroam-too-weak", std::string(eduroamTooWeakLine)},
       {1, unreadable, "scan-unreadable", scanUnreadableLine(unreadable.readerText)},
+      {1, ScanDiagnosis{ScanCase::eduroamUnreadable, 0, 0, {}, 2}, "scan-unreadable",
+       eduroamUnreadableLine(2)},
       {1, showing(ScanCase::suitable), "connect-failed", std::string(connectFailedLine)},
       {2, std::nullopt, "program-failed", programFailedLine(2)},
       {0xC0000005, std::nullopt, "program-failed", programFailedLine(0xC0000005)},
@@ -313,22 +406,19 @@ TEST(Launch, EveryWayToFailSaysWhyAfterTheProgramsLines) {
     startMenu.runAnswer = c.status;
     startMenu.scanAnswer = c.scan;
     EXPECT_EQ(launch({}, startMenu), c.status) << c.outcome;
-    EXPECT_EQ(tail(startMenu.transcript, 6),
-              concat({{runInWindow},
-                      reported(c.line),
-                      {"program-end 3", "log " + exitStatusLine(c.status) + "\n", prompt}}))
+    EXPECT_EQ(
+        tail(startMenu.transcript, 5),
+        concat(
+            {{runInWindow}, reported(c.line), {"log " + exitStatusLine(c.status) + "\n", prompt}}))
         << c.outcome;
 
     FakePlatform background;
     background.runAnswer = c.status;
     background.scanAnswer = c.scan;
-    background.eduroamFrom.reset();
     EXPECT_EQ(launch({"/background"}, background), c.status) << c.outcome;
-    // The retried cases end with their line too; their attempts are below.
-    EXPECT_EQ(tail(background.transcript, 5),
+    EXPECT_EQ(tail(background.transcript, 4),
               concat({reported(c.line),
-                      {"program-end " + std::to_string(background.clock - start),
-                       "record " + time + " " + std::to_string(c.status) + " " + c.outcome,
+                      {"record " + time + " " + std::to_string(c.status) + " " + c.outcome,
                        "log " + exitStatusLine(c.status) + "\n"}}))
         << c.outcome;
   }
@@ -427,6 +517,26 @@ TEST(BackgroundRun, EachOutcomeIsAnEventOfItsOwnIdAndLevelAndKeptOverTime) {
        L::error,
        "setup-failed",
        std::string(localAppDataUnsetLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.policyAnswer.connectAutomatically = false; },
+       1002,
+       L::information,
+       "automatic-connection-off",
+       automaticOffLine(true)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.reading = WifiReading{true, {}};
+       },
+       3008,
+       L::error,
+       "location-access-off",
+       std::string(locationOffLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.reading = Failure{"WlanOpenHandle: The service is not running."}; },
+       3009,
+       L::error,
+       "wifi-unreadable",
+       wifiReadFailureLine(Failure{"WlanOpenHandle: The service is not running."})},
   };
   for (const auto& c : cases) {
     FakePlatform platform;
@@ -455,11 +565,17 @@ TEST(BackgroundRun, EventsOnlyForBackgroundRunsThatEndAndAFailedOneIsLogged) {
   FakePlatform busy;
   busy.lockAnswer = LockAnswer::held;
   launch({"/background"}, busy);
-  FakePlatform recent;
-  recent.lastEnd = start - 30;
-  launch({"/background"}, recent);
+  FakePlatform held; // a run for this access point did not connect 30 s ago
+  RunMemory memory;
+  memory.runs.push_back({start - 30, "3C:51:0E:4A:10:01", false, false});
+  held.memory = writeRunMemory(memory);
+  launch({"/background"}, held);
+  FakePlatform onFiveGHz;
+  onFiveGHz.reading = on({library});
+  launch({"/background"}, onFiveGHz);
   EXPECT_TRUE(busy.events.empty());
-  EXPECT_TRUE(recent.events.empty());
+  EXPECT_TRUE(held.events.empty());
+  EXPECT_TRUE(onFiveGHz.events.empty());
 
   const Failure failure{"ReportEvent: The event log file is full."};
   FakePlatform failing;
@@ -478,114 +594,6 @@ TEST(Launch, LinesOfTheScanCarryItsNumbersAsTheProgramWritesThem) {
                 .find(": record on line 3: wrong number of fields"),
             std::string::npos);
   EXPECT_NE(programFailedLine(0xC0000005).find("exit status 0xc0000005"), std::string::npos);
-}
-
-// Eduroam comes in range T seconds after the first attempt; the next
-// attempt begins 5 s after one ends, while it can begin within 60 s of the
-// first.
-TEST(BackgroundRun, TriesAgainWhileNoEduroamIsSeenUpToTheBound) {
-  const struct {
-    int64_t eduroamFrom, runSeconds;
-    std::vector<int64_t> attempts;
-    uint32_t status;
-  } cases[] = {
-      {0, 3, {0}, 0},
-      {5, 3, {0, 8}, 0},
-      {20, 3, {0, 8, 16, 24}, 0},
-      {45, 3, {0, 8, 16, 24, 32, 40, 48}, 0},
-      {56, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 0},
-      {57, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
-      {75, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
-      {75, 5, {0, 10, 20, 30, 40, 50, 60}, 1}, // the last begins at the bound
-      {0, 70, {0}, 0},
-      {75, 70, {0}, 1},
-  };
-  for (const auto& c : cases) {
-    std::string name = std::to_string(c.eduroamFrom) + " " + std::to_string(c.runSeconds);
-    FakePlatform platform;
-    platform.eduroamFrom = c.eduroamFrom;
-    platform.runSeconds = c.runSeconds;
-    EXPECT_EQ(launch({"/background"}, platform), c.status) << name;
-    EXPECT_EQ(platform.runTimes, c.attempts) << name;
-    // Each failed attempt says why; the scan it kept is moved aside first.
-    size_t whys =
-        static_cast<size_t>(std::count(platform.transcript.begin(), platform.transcript.end(),
-                                       "log " + std::string(noEduroamLine) + "\n"));
-    EXPECT_EQ(whys, c.attempts.size() - (c.status == 0 ? 1 : 0)) << name;
-    size_t moves =
-        static_cast<size_t>(std::count(platform.transcript.begin(), platform.transcript.end(),
-                                       "rename " + scan + " " + previousScan));
-    EXPECT_EQ(moves, c.attempts.size() - 1) << name;
-    EXPECT_EQ(platform.transcript.end()[-2], "record " + time + " " + std::to_string(c.status) +
-                                                 (c.status == 0 ? " connected" : " no-eduroam"))
-        << name;
-  }
-}
-
-// Only the cases that Wi-Fi coming up can end are tried again, and only in
-// the background.
-TEST(Launch, TriesOnceWhenWaitingCannotHelpOrTheStudentIsWatching) {
-  const struct {
-    std::vector<std::string> arguments;
-    uint32_t status;
-    std::optional<ScanCase> scan;
-    size_t attempts;
-  } cases[] = {
-      {{"/background"}, 1, ScanCase::noAccessPoints, 8},
-      {{"/background"}, 1, ScanCase::noEduroam, 8},
-      {{"/background"}, 1, std::nullopt, 1},
-      {{"/background"}, 1, ScanCase::eduroamBelow5GHz, 1},
-      {{"/background"}, 1, ScanCase::eduroamTooWeak, 1},
-      {{"/background"}, 1, ScanCase::unreadable, 1},
-      {{"/background"}, 1, ScanCase::suitable, 1},
-      {{"/background"}, 2, std::nullopt, 1},
-      {{}, 1, ScanCase::noAccessPoints, 1},
-      {{}, 1, ScanCase::noEduroam, 1},
-  };
-  for (const auto& c : cases) {
-    FakePlatform platform;
-    platform.runAnswer = c.status;
-    if (c.scan)
-      platform.scanAnswer = showing(*c.scan);
-    EXPECT_EQ(launch(c.arguments, platform), c.status);
-    EXPECT_EQ(platform.runTimes.size(), c.attempts)
-        << testing::PrintToString(c.arguments) << " "
-        << static_cast<int>(c.scan.value_or(ScanCase::suitable));
-  }
-}
-
-// The program's connect makes Windows report a connection, which starts a
-// background run: one that comes within two minutes of the end of a run that
-// ran the program is skipped, with a line in the log and nothing recorded.
-TEST(BackgroundRun, SkippedWithinTwoMinutesOfTheLastRunThatRanTheProgram) {
-  const struct {
-    std::optional<int64_t> lastEnd; // before now
-    bool skipped;
-  } cases[] = {
-      {std::nullopt, false}, {1, true},     {119, true},
-      {120, false},          {3600, false}, {-30, false}, // a clock put back
-  };
-  for (const auto& c : cases) {
-    FakePlatform platform;
-    if (c.lastEnd)
-      platform.lastEnd = start - *c.lastEnd;
-    EXPECT_EQ(launch({"/background"}, platform), 0u);
-    if (c.skipped) {
-      EXPECT_EQ(platform.transcript,
-                (Transcript{"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n",
-                            "log " + skippedRecentLine(*c.lastEnd) + "\n", "log exit status 0\n"}));
-    } else {
-      EXPECT_EQ(platform.runTimes.size(), 1u) << c.lastEnd.value_or(0);
-      EXPECT_EQ(platform.lastEnd, start + programSeconds);
-    }
-
-    FakePlatform startMenu;
-    if (c.lastEnd)
-      startMenu.lastEnd = start - *c.lastEnd;
-    EXPECT_EQ(launch({}, startMenu), 0u);
-    EXPECT_EQ(startMenu.runTimes.size(), 1u) << "a Start-menu run always runs";
-    EXPECT_EQ(startMenu.lastEnd, start + programSeconds) << "and counts as a run";
-  }
 }
 
 TEST(Launch, OneRunAtATimeInTheFolder) {
@@ -621,23 +629,115 @@ TEST(Launch, OneRunAtATimeInTheFolder) {
   }
 }
 
-// The program never reads an earlier run's scan: it is moved aside first,
-// and if it cannot be, the program is not run.
-TEST(Launch, ScanLeftByAnEarlierRunIsMovedAsideBeforeTheProgram) {
-  FakePlatform platform;
-  platform.files.insert(scan);
-  EXPECT_EQ(launch({"/background"}, platform), 0u);
-  EXPECT_EQ(tail(platform.transcript, 5)[0], "rename " + scan + " " + previousScan);
-  EXPECT_EQ(tail(platform.transcript, 5)[1], runIntoLog);
+// `count` steps of a background run after its folder, lock, log, time line
+// and the look's line.
+Transcript afterLook(const Transcript& transcript, size_t count) {
+  auto first = transcript.begin() + std::min<long>(5, static_cast<long>(transcript.size()));
+  return Transcript(first,
+                    first + std::min<long>(static_cast<long>(count), transcript.end() - first));
+}
 
-  FakePlatform stuck;
-  stuck.files.insert(scan);
-  stuck.renameFailure = Failure{"rename S P: Access is denied."};
-  EXPECT_EQ(launch({"/background"}, stuck), exitFolderFailed);
-  EXPECT_TRUE(stuck.runTimes.empty());
-  EXPECT_EQ(tail(stuck.transcript, 4),
-            concat({reported(earlierScanFailureLine(Failure{"rename S P: Access is denied."})),
-                    {"record " + time + " 5 setup-failed", "log exit status 5\n"}}));
+// The program never reads an earlier run's scan: it is moved aside first.
+// When it cannot be kept (the kept one open in a spreadsheet, say), it is
+// removed and the run goes on, saying so in the log; only when it cannot be
+// removed either is the program not run.
+TEST(Launch, ScanLeftByAnEarlierRunIsMovedAsideOrRemovedBeforeTheProgram) {
+  const Failure held{"rename S P: The process cannot access the file."};
+  const Failure stuck{"remove S: Access is denied."};
+  const struct {
+    bool moveFails, removeFails;
+    Transcript before;
+    uint32_t status;
+  } cases[] = {
+      {false, false, {"rename " + scan + " " + previousScan, runIntoLog}, 0},
+      {true,
+       false,
+       {"rename " + scan + " " + previousScan, "remove " + scan,
+        "log " + earlierScanRemovedLine(held) + "\n", runIntoLog},
+       0},
+      {true, true,
+       concat({{"rename " + scan + " " + previousScan, "remove " + scan},
+               reported(earlierScanFailureLine(stuck)),
+               {"record " + time + " 5 setup-failed"}}),
+       exitFolderFailed},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.files.insert(scan);
+    if (c.moveFails)
+      platform.renameFailure = held;
+    if (c.removeFails)
+      platform.removeFailure = stuck;
+    EXPECT_EQ(launch({"/background"}, platform), c.status);
+    EXPECT_EQ(afterLook(platform.transcript, c.before.size()), c.before)
+        << c.moveFails << c.removeFails;
+    EXPECT_EQ(platform.runTimes.size(), c.status == 0 ? 1u : 0u);
+  }
+}
+
+// The kept scan lists the access points around the student: once it is a
+// day old, the next run removes it; a failure to is noted, and the run goes on.
+TEST(Launch, KeptScanIsRemovedOnceADayOld) {
+  const struct {
+    std::optional<int64_t> age;
+    bool removeFails;
+    Transcript before;
+  } cases[] = {
+      {std::nullopt, false, {runIntoLog}},
+      {keptScanSeconds - 1, false, {runIntoLog}},
+      {keptScanSeconds, false, {"remove " + previousScan, runIntoLog}},
+      {400 * keptScanSeconds,
+       true,
+       {"remove " + previousScan,
+        "log " + keptScanRemoveFailureLine(Failure{"remove P: Access is denied."}) + "\n",
+        runIntoLog}},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    if (c.age) {
+      platform.files.insert(previousScan);
+      platform.written[previousScan] = start - *c.age;
+    }
+    if (c.removeFails)
+      platform.removeFailure = Failure{"remove P: Access is denied."};
+    EXPECT_EQ(launch({"/background"}, platform), 0u);
+    EXPECT_EQ(afterLook(platform.transcript, c.before.size()), c.before) << c.age.value_or(-1);
+  }
+}
+
+// The program's last line names the stage that failed: a failed export or
+// connect is told by its prefix, whatever the scan it left shows; a failed
+// choice by the scan.
+TEST(Launch, FailedStageIsTheOneTheProgramsLastLineNames) {
+  const std::string exported = exportedLine() + "\n";
+  const std::string chosen = bestAPFoundLine("eduroam", "02:00:00:00:00:01", "-61", "5.180") + "\n";
+  const struct {
+    std::string output;
+    std::optional<ScanCase> scan;
+    std::string outcome;
+  } cases[] = {
+      {std::string(exportFailedPrefix) + "exit status 3\n", ScanCase::suitable, "export-failed"},
+      {std::string(exportFailedPrefix) + "exit status 0xc0000005\r\n", ScanCase::suitable,
+       "export-failed"},
+      {exported + chosen + std::string(connectFailedPrefix) + "exit status 3\n", ScanCase::suitable,
+       "connect-failed"},
+      {exported + chosen + std::string(connectFailedPrefix) + "exit status 3", ScanCase::noEduroam,
+       "connect-failed"},
+      {exported + std::string(noSuitableAccessPoint) + "\n", ScanCase::eduroamTooWeak,
+       "eduroam-too-weak"},
+      {exported + std::string(scanOpenFailedPrefix) + "open wifi_networks.csv: gone\n",
+       std::nullopt, "export-failed"},
+      {"", ScanCase::suitable, "connect-failed"}, // no line: the scan alone tells
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.runAnswer = 1u;
+    platform.programOutput = c.output;
+    if (c.scan)
+      platform.scanAnswer = showing(*c.scan);
+    EXPECT_EQ(launch({"/background"}, platform), 1u) << c.output;
+    EXPECT_EQ(platform.transcript.end()[-2], "record " + time + " 1 " + c.outcome) << c.output;
+  }
 }
 
 TEST(Launch, ToolMissingBesideTheProgramStopsBeforeItAndNamesTheFolder) {
@@ -647,7 +747,6 @@ TEST(Launch, ToolMissingBesideTheProgramStopsBeforeItAndNamesTheFolder) {
     platform.files.clear();
     EXPECT_EQ(launch(arguments, platform), exitToolMissing);
     EXPECT_TRUE(platform.runTimes.empty());
-    EXPECT_FALSE(platform.lastEnd) << "no program ran: the next run is not held back";
     std::string line = toolMissingLine(install);
     EXPECT_NE(line.find(install), std::string::npos);
     Transcript ending = reported(line);
@@ -660,8 +759,9 @@ TEST(Launch, ToolMissingBesideTheProgramStopsBeforeItAndNamesTheFolder) {
   }
 }
 
-// A log that has reached the limit is moved aside; if it cannot be, it
-// starts afresh so that the two stay within the bound.
+// A log that has reached the limit is moved aside. If it cannot be (another
+// program has the older log open), it grows on, and only past twice the
+// limit starts afresh, so that the bound holds.
 TEST(Launch, LogIsMovedAsideOrStartedAfreshOnceItHasReachedOneMebibyte) {
   const std::string moveAside = "rename " + log + " " + log + ".1";
   const Failure cutFailure{"rename " + log + " " + log + ".1: Access is denied."};
@@ -673,6 +773,12 @@ TEST(Launch, LogIsMovedAsideOrStartedAfreshOnceItHasReachedOneMebibyte) {
       {0, false, {"open " + log, "log " + time + "\n"}},
       {logLimit - 1, false, {"open " + log, "log " + time + "\n"}},
       {logLimit, false, {moveAside, "open " + log, "log " + time + "\n"}},
+      {2 * logLimit - 1, true,
+       concat({{moveAside, "open " + log, "log " + time + "\n"},
+               reported(logMoveFailureLine(cutFailure))})},
+      {2 * logLimit, true,
+       concat({{moveAside, "open " + log + " afresh", "log " + time + "\n"},
+               reported(logCutFailureLine(cutFailure))})},
       {4'000'000, true,
        concat({{moveAside, "open " + log + " afresh", "log " + time + "\n"},
                reported(logCutFailureLine(cutFailure))})},
@@ -687,9 +793,10 @@ TEST(Launch, LogIsMovedAsideOrStartedAfreshOnceItHasReachedOneMebibyte) {
                          platform.transcript.begin() + 2 + static_cast<long>(c.opening.size())),
               c.opening)
         << c.size;
+    std::string problem =
+        c.size >= 2 * logLimit ? logCutFailureLine(cutFailure) : logMoveFailureLine(cutFailure);
     EXPECT_EQ(platform.transcript.end()[-2],
-              "record " + time + " 0 connected" +
-                  (c.moveFails ? " " + logCutFailureLine(cutFailure) : ""))
+              "record " + time + " 0 connected" + (c.moveFails ? " " + problem : ""))
         << c.size;
   }
 }
@@ -703,14 +810,14 @@ TEST(Launch, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(launch({"/background"}, background), 0u);
   EXPECT_EQ(background.transcript,
             (Transcript{"mkdir " + folder, "lock " + lock, "open " + log, "error " + line,
-                        runIntoLog, "program-end 3", "record " + time + " 0 connected " + line}));
+                        runIntoLog, "record " + time + " 0 connected " + line}));
 
   FakePlatform startMenu;
   startMenu.openFailure = background.openFailure;
   EXPECT_EQ(launch({}, startMenu), 0u);
   EXPECT_EQ(startMenu.transcript,
             (Transcript{"use-window", "mkdir " + folder, "lock " + lock, "open " + log,
-                        "error " + line, runInWindow, "program-end 3", prompt}));
+                        "error " + line, runInWindow, prompt}));
 }
 
 TEST(BackgroundRun, FailedRecordIsLoggedAndTheProgramsStatusStands) {
@@ -732,9 +839,10 @@ TEST(Launch, MistypedCommandLineIsRecordedAndRunsNothing) {
         std::vector<std::string>{"/?"}}) {
     FakePlatform platform;
     EXPECT_EQ(launch(arguments, platform), exitUsage);
-    EXPECT_EQ(platform.transcript, concat({{"mkdir " + folder, "open " + log, "log " + time + "\n"},
-                                           reported(std::string(usageLine)),
-                                           {"record " + time + " 3 usage", "log exit status 3\n"}}))
+    EXPECT_EQ(platform.transcript,
+              concat({{"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n"},
+                      reported(std::string(usageLine)),
+                      {"record " + time + " 3 usage", "log exit status 3\n"}}))
         << testing::PrintToString(arguments);
   }
   FakePlatform noFolder;
@@ -742,6 +850,92 @@ TEST(Launch, MistypedCommandLineIsRecordedAndRunsNothing) {
   EXPECT_EQ(launch({"/logon", "soon"}, noFolder), exitUsage);
   EXPECT_EQ(noFolder.transcript, (Transcript{"mkdir " + folder, "error " + std::string(usageLine),
                                              "record " + time + " 3 usage"}));
+}
+
+// A mistyped task runs as often as the right one: its log is bounded too,
+// moved aside when no other run holds the folder.
+TEST(Launch, MistypedCommandLineMovesAFullLogAside) {
+  for (LockAnswer lockAnswer : {LockAnswer::free, LockAnswer::held}) {
+    FakePlatform platform;
+    platform.logSize = logLimit;
+    platform.lockAnswer = lockAnswer;
+    EXPECT_EQ(launch({"/?"}, platform), exitUsage);
+    bool moved = std::count(platform.transcript.begin(), platform.transcript.end(),
+                            "rename " + log + " " + log + ".1") == 1;
+    EXPECT_EQ(moved, lockAnswer == LockAnswer::free);
+  }
+}
+
+TEST(RunLog, KeepsTheLinesFromTheFirstRunWithinItsAge) {
+  const std::string old = "2026-12-31T09:00:00+01:00\nexit status 0\n";
+  const std::string edge = "2027-01-01T03:00:00-05:00\nexit status 1\n"; // 14 days to the second
+  const std::string recent = "2027-01-02T09:00:00+01:00\nSkipped: x\nexit status 0\n";
+  const int64_t oldest = start - 14 * secondsPerDay;
+  EXPECT_EQ(keptFrom("", oldest), 0u);
+  EXPECT_EQ(keptFrom(old, oldest), old.size());
+  EXPECT_EQ(keptFrom(old + edge + recent, oldest), old.size());
+  EXPECT_EQ(keptFrom(recent + old, oldest), 0u) << "the order of the file decides";
+  EXPECT_EQ(keptFrom("a stray line\n" + recent, oldest), 13u);
+  const std::string unended = old + "2027-01-02T09:00:00+01:00";
+  EXPECT_EQ(keptFrom(unended, oldest), unended.size()) << "a time line must end";
+}
+
+// Lines older than the policy's days go at each run that holds the folder:
+// from the log, and from the older log, which goes whole when all of it is
+// old. With 0 days there is no log, and what there was goes.
+TEST(RunLog, LinesOlderThanThePolicysDaysAreRemoved) {
+  const std::string old = "2026-12-31T09:00:00+01:00\nexit status 0\n";
+  const std::string recent = "2027-01-02T09:00:00+01:00\nexit status 0\n";
+  const std::string older = log + ".1";
+  const struct {
+    uint32_t days;
+    std::string logText, olderText;
+    Transcript pruning;
+  } cases[] = {
+      {14, recent, recent, {"open " + log}},
+      {14, old + recent, old, {"remove " + older, "rewrite " + log + " " + recent, "open " + log}},
+      {14, old, old + recent, {"rewrite " + older + " " + recent, "remove " + log, "open " + log}},
+      {1, recent, "", {"remove " + log, "open " + log}},
+      {0, recent, recent, {"remove " + log, "remove " + older}},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.policyAnswer.logRetentionDays = c.days;
+    platform.files.insert({log, older});
+    platform.texts[log] = c.logText;
+    platform.texts[older] = c.olderText;
+    EXPECT_EQ(launch({"/background"}, platform), 0u);
+    EXPECT_EQ(Transcript(platform.transcript.begin() + 2,
+                         platform.transcript.begin() + 2 + static_cast<long>(c.pruning.size())),
+              c.pruning)
+        << c.days << " " << c.logText;
+    if (c.days == 0) {
+      EXPECT_EQ(std::count_if(platform.transcript.begin(), platform.transcript.end(),
+                              [](const std::string& entry) {
+                                return entry.starts_with("log ") || entry.starts_with("open ");
+                              }),
+                0);
+      EXPECT_EQ(platform.transcript.back(), "record " + time + " 0 connected");
+    }
+  }
+
+  // A skipped run does not hold the folder: it leaves the files to the run that does.
+  FakePlatform skipped;
+  skipped.lockAnswer = LockAnswer::held;
+  skipped.files.insert(log);
+  skipped.texts[log] = old;
+  EXPECT_EQ(launch({"/background"}, skipped), 0u);
+  EXPECT_EQ(skipped.transcript[2], "open " + log);
+
+  FakePlatform failing;
+  failing.files.insert(log);
+  failing.texts[log] = old + recent;
+  failing.rewriteFailure = Failure{"rename N L: Access is denied."};
+  EXPECT_EQ(launch({"/background"}, failing), 0u);
+  std::string line = logPruneFailureLine(*failing.rewriteFailure);
+  EXPECT_EQ(Transcript(failing.transcript.begin() + 3, failing.transcript.begin() + 7),
+            concat({{"open " + log, "log " + time + "\n"}, reported(line)}));
+  EXPECT_EQ(failing.transcript.end()[-2], "record " + time + " 0 connected " + line);
 }
 
 // Each of the launcher's own failures before the program: its line and
@@ -788,7 +982,6 @@ TEST(Launch, OwnFailuresGiveOneLineAndTheirStatus) {
     if (logOpen)
       ending.push_back("log exit status 7\n");
     EXPECT_EQ(tail(background.transcript, ending.size()), ending) << c.name;
-    EXPECT_FALSE(background.lastEnd) << c.name;
   }
 }
 
@@ -805,10 +998,212 @@ TEST(Launch, FolderIsJoinedToAnyFullLocalAppData) {
     FakePlatform platform;
     platform.localAppDataValue = c.localAppData;
     EXPECT_EQ(launch({"/background"}, platform), 0u);
-    EXPECT_EQ(Transcript(platform.transcript.begin(), platform.transcript.begin() + 5),
+    EXPECT_EQ(Transcript(platform.transcript.begin(), platform.transcript.begin() + 6),
               (Transcript{"mkdir " + c.folder, "lock " + c.folder + "\\eduroam5g.lock",
-                          "open " + c.folder + "\\eduroam5g.log", "log " + time + "\n",
+                          "open " + c.folder + "\\eduroam5g.log", "log " + time + "\n", reason,
                           "run " + programPath + " in " + c.folder + " into the log"}));
+  }
+}
+
+// One look at the connection: a run only when it calls for one, the line
+// saying why before the program's; the everyday states leave no trace.
+TEST(BackgroundRun, LooksOnceAndRunsOnlyWhenTheConnectionCallsForOne) {
+  const Failure stopped{"WlanOpenHandle: The Wireless Local Area Network service is not running."};
+  const Transcript logOpened{"mkdir " + folder, "lock " + lock, "open " + log,
+                             "log " + time + "\n"};
+  const struct {
+    const char* what;
+    Result<WifiReading> reading;
+    uint32_t status;
+    Transcript transcript;
+  } cases[] = {
+      {"2.4 GHz", on({lectureHall}), 0,
+       concat({logOpened,
+               {reason, runIntoLog, "record " + time + " 0 connected", "log exit status 0\n"}})},
+      {"weak at 5 GHz", on({farCorner}), 0,
+       concat({logOpened,
+               {"log " + weakSignalRunLine(5'500'000, -81) + "\n", runIntoLog,
+                "record " + time + " 0 connected", "log exit status 0\n"}})},
+      {"a second interface", on({labNetwork, lectureHall}), 0,
+       concat({logOpened,
+               {reason, runIntoLog, "record " + time + " 0 connected", "log exit status 0\n"}})},
+      {"5 GHz", on({library}), 0, {"mkdir " + folder, "lock " + lock}},
+      {"another network", on({labNetwork}), 0, {"mkdir " + folder, "lock " + lock}},
+      {"no connection", on({}), 0, {"mkdir " + folder, "lock " + lock}},
+      {"details refused", refused, exitLocationOff,
+       concat({logOpened,
+               reported(std::string(locationOffLine)),
+               {"record " + time + " 9 location-access-off", "log exit status 9\n"}})},
+      {"Native Wifi failed", stopped, exitWifiUnreadable,
+       concat({logOpened,
+               reported(wifiReadFailureLine(stopped)),
+               {"record " + time + " 15 wifi-unreadable", "log exit status 15\n"}})},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    EXPECT_EQ(::launch({"/background"}, platform, opening(platform, c.reading)), c.status)
+        << c.what;
+    EXPECT_EQ(platform.transcript, c.transcript) << c.what;
+    EXPECT_FALSE(platform.lockHeld) << c.what;
+  }
+  FakePlatform noWatch;
+  EXPECT_EQ(::launch({"/background"}, noWatch,
+                     [&] { return Result<std::unique_ptr<WifiWatch>>(stopped); }),
+            exitWifiUnreadable);
+  EXPECT_EQ(noWatch.transcript.end()[-2], "record " + time + " 15 wifi-unreadable");
+}
+
+// IT's policy where it is set, else the user's choice: off runs nothing and
+// says so, and records it, on eduroam below 5 GHz as much as with the
+// details refused.
+TEST(BackgroundRun, AutomaticConnectionSwitchedOffRunsNothingAndSaysSo) {
+  const struct {
+    std::optional<bool> policy, user;
+    std::optional<std::string> line; // none: it runs
+  } cases[] = {
+      {std::nullopt, std::nullopt, std::nullopt},     {std::nullopt, true, std::nullopt},
+      {std::nullopt, false, automaticOffLine(false)}, {false, true, automaticOffLine(true)},
+      {false, std::nullopt, automaticOffLine(true)},  {true, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    for (const WifiReading& reading : {on({lectureHall}), refused}) {
+      FakePlatform platform;
+      platform.policyAnswer.connectAutomatically = c.policy;
+      platform.userChoiceAnswer = c.user;
+      ::launch({"/background"}, platform, opening(platform, reading));
+      if (c.line) {
+        EXPECT_TRUE(platform.runTimes.empty());
+        EXPECT_EQ(
+            tail(platform.transcript, 4),
+            concat({reported(*c.line),
+                    {"record " + time + " 0 automatic-connection-off", "log exit status 0\n"}}));
+      } else {
+        EXPECT_EQ(platform.runTimes.size(), reading.detailsRefused ? 0u : 1u);
+      }
+    }
+  }
+}
+
+// The watcher looks at its start and once after each burst, whatever the
+// events, and ends when told to leave.
+TEST(Watcher, LooksAtItsStartAndOnceAfterEachBurstUntilToldToLeave) {
+  const std::vector<WatchEvent> each[] = {
+      {WatchEvent::connected},
+      {WatchEvent::roamed},
+      {WatchEvent::signalChanged},
+      {WatchEvent::unlocked},
+      {WatchEvent::woke},
+      {WatchEvent::serviceBack},
+      {WatchEvent::connected, WatchEvent::roamed, WatchEvent::signalChanged, WatchEvent::unlocked},
+  };
+  for (const std::vector<WatchEvent>& burst : each) {
+    FakePlatform platform;
+    FakeWifi wifi(platform, {on({labNetwork}), on({lectureHall})}, {burst});
+    EXPECT_EQ(watch(wifi, platform), 0u);
+    EXPECT_EQ(wifi.looks(), 2u);
+    EXPECT_EQ(platform.runTimes, (std::vector<int64_t>{60})) << "the second look runs";
+  }
+  FakePlatform leaving;
+  FakeWifi wifi(leaving, {on({lectureHall})}, {{WatchEvent::unlocked, WatchEvent::leave}, {}});
+  EXPECT_EQ(watch(wifi, leaving), 0u);
+  EXPECT_EQ(wifi.looks(), 1u) << "a burst with leave in it ends the watcher";
+
+  FakePlatform fromTask;
+  FakeWifi* opened = nullptr;
+  EXPECT_EQ(::launch({"/watch"}, fromTask,
+                     [&] {
+                       auto made = std::make_unique<FakeWifi>(
+                           fromTask, std::vector<Result<WifiReading>>{on({library})},
+                           std::vector<std::vector<WatchEvent>>{{WatchEvent::woke}});
+                       opened = made.get();
+                       return Result<std::unique_ptr<WifiWatch>>(std::move(made));
+                     }),
+            0u);
+  ASSERT_NE(opened, nullptr);
+}
+
+// On eduroam at 2.4 GHz where no 5 GHz access point is in range, a look a
+// minute: a run every 5 minutes at most for the access point, 4 an hour at
+// most, each skip logged once while it repeats.
+TEST(Watcher, BoundsKeepRunsForOneAccessPointRareAndLogEachSkipOnce) {
+  FakePlatform platform;
+  platform.runAnswer = uint32_t{1};
+  platform.scanAnswer = showing(ScanCase::eduroamBelow5GHz, -52, 2.437);
+  std::vector<std::vector<WatchEvent>> bursts(63, {WatchEvent::signalChanged});
+  FakeWifi wifi(platform, {on({lectureHall})}, bursts);
+  EXPECT_EQ(watch(wifi, platform), 0u);
+  // Looks at 0, 63, 123 ... (each run takes 3 s); held until 300 s after
+  // each, and from the fourth run until the first is an hour old.
+  EXPECT_EQ(platform.runTimes, (std::vector<int64_t>{0, 303, 606, 909, 3612}));
+  auto count = [&](const std::string& line) {
+    return std::count(platform.transcript.begin(), platform.transcript.end(), "log " + line + "\n");
+  };
+  EXPECT_EQ(count(accessPointHeldLine(63)), 5);
+  EXPECT_EQ(count(runLimitLine()), 1);
+  EXPECT_EQ(std::count_if(platform.transcript.begin(), platform.transcript.end(),
+                          [](const std::string& entry) { return entry.starts_with("record "); }),
+            5);
+}
+
+// What the bounds remember outlives the process: the one-shot run of an
+// earlier version's task honours the watcher's, and a restarted watcher too.
+TEST(Watcher, BoundsHoldAcrossProcesses) {
+  FakePlatform watcher;
+  watcher.runAnswer = uint32_t{1};
+  watcher.scanAnswer = showing(ScanCase::noEduroam);
+  FakeWifi wifi(watcher, {on({lectureHall})});
+  watch(wifi, watcher);
+  ASSERT_EQ(watcher.runTimes.size(), 1u);
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/background"}, std::vector<std::string>{"/watch"}}) {
+    FakePlatform next;
+    next.memory = watcher.memory;
+    next.clock = watcher.clock + 30;
+    int64_t since = next.clock - start;
+    EXPECT_EQ(launch(arguments, next), 0u);
+    EXPECT_TRUE(next.runTimes.empty());
+    EXPECT_EQ(tail(next.transcript, 2),
+              (Transcript{"log " + accessPointHeldLine(since) + "\n", "log exit status 0\n"}));
+  }
+}
+
+// The watcher reads the policy and the connection at each look, and the
+// refusal of the details is recorded once while it lasts.
+TEST(Watcher, EachLookReadsThePolicyAndRecordsARefusalOnce) {
+  FakePlatform platform;
+  platform.policyAnswer.connectAutomatically = false;
+  FakeWifi wifi(platform,
+                {on({lectureHall}), on({lectureHall}), refused, refused, on({library}), refused},
+                std::vector<std::vector<WatchEvent>>(5, {WatchEvent::unlocked}));
+  wifi.afterWait = [&](size_t waits) {
+    if (waits == 0)
+      platform.policyAnswer.connectAutomatically.reset();
+  };
+  watch(wifi, platform);
+  EXPECT_EQ(platform.runTimes, (std::vector<int64_t>{60}));
+  auto records = std::count(platform.transcript.begin(), platform.transcript.end(),
+                            "record " + time + " 9 location-access-off");
+  EXPECT_EQ(records, 2) << "once for the two looks in a row, once again after 5 GHz";
+  EXPECT_EQ(platform.transcript[5], "log " + automaticOffLine(true) + "\n");
+}
+
+// A run in progress (the Start-menu run) holds the folder: the look that
+// calls for a run says so; one that finds nothing to do says nothing.
+TEST(Watcher, RunInProgressHoldsTheLookBack) {
+  for (const WifiLink& link : {lectureHall, library}) {
+    FakePlatform platform;
+    platform.lockAnswer = LockAnswer::held;
+    FakeWifi wifi(platform, {on({link})});
+    watch(wifi, platform);
+    EXPECT_TRUE(platform.runTimes.empty());
+    Transcript expected{"mkdir " + folder, "lock " + lock};
+    if (link.BSSID == lectureHall.BSSID)
+      expected = concat({expected,
+                         {"open " + log, "log " + time + "\n",
+                          "log " + std::string(skippedBusyLine) + "\n", "log exit status 0\n"}});
+    EXPECT_EQ(platform.transcript, expected);
+    EXPECT_TRUE(platform.memory.empty()) << "only the run that holds the folder writes";
   }
 }
 
@@ -958,7 +1353,7 @@ TEST(StartMenuRun, OffersToFindTheToolAndCopiesOnlyThe64BitProgram) {
       expected.push_back("choose " + std::string(chooseToolTitle));
     expected = concat({expected, c.steps});
     if (c.runs)
-      expected = concat({expected, {runInWindow, "program-end 3", "log exit status 0\n", prompt}});
+      expected = concat({expected, {runInWindow, "log exit status 0\n", prompt}});
     else
       expected =
           concat({expected, reported(toolMissingLine(install)), {"log exit status 8\n", prompt}});
@@ -1066,6 +1461,15 @@ TEST(BackgroundRun, ShowsWhatTheStudentCanPutRightOnceADayForEachCause) {
       EXPECT_EQ(after, expected) << c.name;
     }
   }
+  // Windows withholding the connection's details: location access off.
+  FakePlatform withheld;
+  withheld.reading = refused;
+  withheld.noticeAnswer = true;
+  launch({"/background"}, withheld);
+  EXPECT_EQ(withheld.notices,
+            Transcript{std::string(noticeTitle) + ": " + std::string(locationOffLine).substr(5)});
+  EXPECT_EQ(withheld.noticeTimes.count("location-access-off"), 1u);
+
   FakePlatform startMenu;
   startMenu.files.clear();
   startMenu.noticeAnswer = true;
@@ -1115,7 +1519,7 @@ const std::string everyUsersTask = "eduroam5g";
 // Without administrator rights: the user's choice, and the user's own task
 // where no task for every user runs the launcher.
 TEST(AutomaticSwitch, RecordsTheChoiceAndRegistersOrRemovesTheUsersOwnTask) {
-  const std::string registered = taskRegisteredLine(ownTask, launcherPath, backgroundSwitch);
+  const std::string registered = taskRegisteredLine(ownTask, launcherPath, watchSwitch);
   const struct {
     std::string name;
     SwitchRequest request;
@@ -1129,38 +1533,38 @@ TEST(AutomaticSwitch, RecordsTheChoiceAndRegistersOrRemovesTheUsersOwnTask) {
        {},
        std::nullopt,
        {ownTask},
-       {registered, std::string(automaticOnLine)}},
+       {registered, std::string(switchedOnLine)}},
       {"on again",
        SwitchRequest::on,
        {ownTask},
        true,
        {ownTask},
-       {registered, std::string(automaticOnLine)}},
+       {registered, std::string(switchedOnLine)}},
       {"off, own task",
        SwitchRequest::off,
        {ownTask},
        true,
        {},
-       {taskRemovedLine(ownTask), std::string(automaticOffLine)}},
+       {taskRemovedLine(ownTask), std::string(switchedOffLine)}},
       {"off, no task",
        SwitchRequest::off,
        {},
        false,
        {},
-       {noTaskLine(ownTask), std::string(automaticOffLine)}},
+       {noTaskLine(ownTask), std::string(switchedOffLine)}},
       // The installer's task serves every user: the choice alone decides.
       {"off, every user's task",
        SwitchRequest::off,
        {everyUsersTask},
        std::nullopt,
        {everyUsersTask},
-       {std::string(automaticOffLine)}},
+       {std::string(switchedOffLine)}},
       {"on, every user's task",
        SwitchRequest::on,
        {everyUsersTask},
        false,
        {everyUsersTask},
-       {std::string(automaticOnLine)}},
+       {std::string(switchedOnLine)}},
   };
   for (const auto& c : cases) {
     FakePlatform platform;
@@ -1197,7 +1601,7 @@ TEST(AutomaticSwitch, FromTheStartMenuSaysTheStateAndOffersTheChange) {
       platform.userChoiceAnswer = c.choice;
       platform.answerYes = yes;
       EXPECT_EQ(switchAutomatic(SwitchRequest::ask, platform, scheduler), 0u) << c.name;
-      std::string state(c.on ? automaticOnLine : automaticOffLine);
+      std::string state(c.on ? switchedOnLine : switchedOffLine);
       std::string question(c.on ? switchOffQuestion : switchOnQuestion);
       Transcript expected{"ask " + state + "\n\n" + question};
       if (yes) {
@@ -1205,7 +1609,7 @@ TEST(AutomaticSwitch, FromTheStartMenuSaysTheStateAndOffersTheChange) {
         EXPECT_EQ(platform.transcript.size(), 3u) << c.name;
         ASSERT_GE(platform.transcript.size(), 3u) << c.name;
         std::string told = platform.transcript[2];
-        std::string now(c.on ? automaticOffLine : automaticOnLine);
+        std::string now(c.on ? switchedOffLine : switchedOnLine);
         EXPECT_EQ(told.substr(told.size() - now.size()), now) << c.name;
         EXPECT_EQ(told.substr(0, 5), "tell ") << c.name;
         platform.transcript.pop_back();

@@ -2,6 +2,7 @@
 // tool, with LOCALAPPDATA in a scratch profile, started from a folder (also
 // first on PATH) that holds a decoy eduroam5g.exe.
 #include "shortcut_launcher/event_log.h"
+#include "shortcut_launcher/launch.h"
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
 #include "support/unique_handle_win32.h"
@@ -63,11 +64,6 @@ void forgetLastRun() {
   RegDeleteKeyW(HKEY_CURRENT_USER, lastRunKey);
 }
 
-// So that the next background run is not skipped as coming too soon.
-void forgetLastProgramEnd() {
-  RegDeleteKeyValueW(HKEY_CURRENT_USER, lastRunKey, L"LastProgramEnd");
-}
-
 // The launcher, the program and the stand-in in one folder; a profile whose
 // name holds what cmd.exe would act on.
 class Installation {
@@ -97,16 +93,35 @@ public:
   // NAME= to remove one) on top of LOCALAPPDATA, PATH and the stand-in's record.
   ProcessOutcome run(const std::wstring& arguments, std::vector<std::wstring> settings = {},
                      bool withoutAdministratorRights = false) const {
-    settings.insert(settings.begin(),
-                    {L"LOCALAPPDATA=" + localAppData_.wstring(),
-                     L"PATH=" + decoys_.path().wstring() + L";C:\\windows\\system32",
-                     L"STANDIN_RECORD=" + (records_ / L"record").wstring()});
     ProcessOptions options;
     options.commandLine = L"\"" + launcher().wstring() + L"\"" + arguments;
     options.workingDirectory = decoys_.path();
-    options.environment = environmentWith(settings);
+    options.environment = environment(std::move(settings));
     options.withoutAdministratorRights = withoutAdministratorRights;
     return runProgram(launcher(), options);
+  }
+
+  // Started as run() starts it, and not waited for: its process.
+  UniqueHandle start(const std::wstring& arguments, std::vector<std::wstring> settings = {}) const {
+    std::wstring commandLine = L"\"" + launcher().wstring() + L"\"" + arguments;
+    std::wstring block = environment(std::move(settings));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(launcher().c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT, block.data(), decoys_.path().c_str(), &startup,
+                        &process))
+      return UniqueHandle();
+    CloseHandle(process.hThread);
+    return UniqueHandle(process.hProcess);
+  }
+
+  // Waits up to ten seconds for the tool's first start.
+  bool waitForTheTool() const {
+    for (int i = 0; i < 200 && !fs::exists(records_ / L"record"); ++i)
+      Sleep(50);
+    Sleep(200); // its record written whole
+    return fs::exists(records_ / L"record");
   }
 
   std::vector<StandInRecord> toolRecords() const {
@@ -115,6 +130,14 @@ public:
   size_t toolStarts() const { return toolRecords().size(); }
 
 private:
+  std::wstring environment(std::vector<std::wstring> settings) const {
+    settings.insert(settings.begin(),
+                    {L"LOCALAPPDATA=" + localAppData_.wstring(),
+                     L"PATH=" + decoys_.path().wstring() + L";C:\\windows\\system32",
+                     L"STANDIN_RECORD=" + (records_ / L"record").wstring()});
+    return environmentWith(settings);
+  }
+
   TemporaryDirectory installs_, profiles_, decoys_, records_;
   fs::path localAppData_;
 };
@@ -197,44 +220,45 @@ TEST(StartMenuRun, HandsOnTheProgramsStatusFromItsFolder) {
   EXPECT_TRUE(fs::exists(installation.folder() / L"wifi_networks.csv"));
 }
 
+// Under Wine, Native Wifi is a stub that cannot be listened to: the
+// background run's look fails, and it runs nothing. Its block follows the
+// Start-menu run's, and the failure is recorded.
 TEST(BackgroundRun, AppendsTimeLinesAndStatusOfEachRunAndRecordsTheLast) {
   Installation installation;
   FILETIME before = timeNow();
-  ProcessOutcome first = installation.run(L" /background");
+  ProcessOutcome first = installation.run(L"");
   FILETIME between = timeNow();
-  forgetLastProgramEnd();
-  ProcessOutcome second =
-      installation.run(L" /LOGON 0", {L"STANDIN_EXPORT_EXIT=3", L"STANDIN_EXPORT_SKIPS_SCAN=1"});
+  ProcessOutcome second = installation.run(L" /LOGON 0");
   FILETIME after = timeNow();
 
   EXPECT_EQ(first.exitCode, 0u);
-  EXPECT_EQ(second.exitCode, 1u);
-  EXPECT_EQ(first.standardOutput + first.standardError + second.standardOutput, "");
-  EXPECT_EQ(second.standardError, std::string(exportFailedLine) + "\n");
-  const std::string firstTail = programLines + "exit status 0\n";
-  const std::string secondTail =
-      exportFailedLines + std::string(exportFailedLine) + "\nexit status 1\n";
+  EXPECT_EQ(second.exitCode, exitWifiUnreadable);
+  EXPECT_EQ(installation.toolStarts(), 2u) << "the Start-menu run's export and connect alone";
+  const std::string readFailure = wifiReadFailureLine(Failure{""});
+  EXPECT_EQ(second.standardError.substr(0, readFailure.size()), readFailure);
+  const std::string firstTail = std::string(startMenuRunLine) + "\nexit status 0\n";
+  const std::string secondTail = second.standardError + "exit status 15\n";
   std::string log = installation.logText();
   size_t firstEnd = log.find(firstTail);
   ASSERT_NE(firstEnd, std::string::npos) << log;
   size_t secondTime = firstEnd + firstTail.size();
   size_t secondEnd = log.find('\n', secondTime) + 1;
   ASSERT_EQ(log.substr(secondEnd), secondTail) << log;
-  expectTimeLine(log.substr(0, firstEnd), before, between);
+  expectTimeLine(log.substr(0, log.find('\n') + 1), before, between);
   std::string time = log.substr(secondTime, secondEnd - secondTime);
   expectTimeLine(time, between, after);
 
   LastRun lastRun = readLastRun();
   EXPECT_EQ(lastRun.time, time.substr(0, time.size() - 1));
-  EXPECT_EQ(lastRun.status, 1u);
-  EXPECT_EQ(lastRun.outcome, "export-failed");
+  EXPECT_EQ(lastRun.status, exitWifiUnreadable);
+  EXPECT_EQ(lastRun.outcome, "wifi-unreadable");
   EXPECT_FALSE(lastRun.logProblem);
-  // Over time: the first run's connection stays beside the second's failure.
-  EXPECT_EQ(lastRun.lastConnected, log.substr(0, log.find('\n')));
-  EXPECT_EQ(lastRun.lastFailure, "export-failed " + time.substr(0, time.size() - 1));
+  // The Start-menu run's connection is not a background run's to keep.
+  EXPECT_FALSE(lastRun.lastConnected);
+  EXPECT_EQ(lastRun.lastFailure, "wifi-unreadable " + time.substr(0, time.size() - 1));
 }
 
-TEST(BackgroundRun, LogOfOneMebibyteOrMoreIsMovedAsideBeforeTheRun) {
+TEST(Launch, LogOfOneMebibyteOrMoreIsMovedAsideBeforeTheRun) {
   const std::string line(99, 'x');
   const struct {
     size_t size;
@@ -243,22 +267,24 @@ TEST(BackgroundRun, LogOfOneMebibyteOrMoreIsMovedAsideBeforeTheRun) {
   for (const auto& c : cases) {
     Installation installation;
     fs::create_directories(installation.folder());
-    std::string old;
+    // Under a time line within the log's age.
+    std::string old = "2999-01-01T00:00:00+00:00\n";
     while (old.size() < c.size)
       old += line + "\n";
     old.resize(c.size);
     writeFileBytes(installation.log(), old);
-    writeFileBytes(installation.log().wstring() + L".1", "the older log before");
-    ProcessOutcome outcome = installation.run(L" /logon 0");
+    writeFileBytes(installation.log().wstring() + L".1",
+                   old.substr(0, 26) + "the older log before");
+    ProcessOutcome outcome = installation.run(L"");
     EXPECT_EQ(outcome.exitCode, 0u);
     std::string log = installation.logText();
-    std::string tail = programLines + "exit status 0\n";
+    std::string tail = std::string(startMenuRunLine) + "\nexit status 0\n";
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << c.size;
     EXPECT_LE(log.size(), (1u << 20) + 1000) << c.size;
     EXPECT_EQ(log.substr(0, old.size()) == old, !c.movedAside) << c.size;
     EXPECT_EQ(readFileBytes(installation.log().wstring() + L".1"),
-              c.movedAside ? old : "the older log before")
+              c.movedAside ? old : old.substr(0, 26) + "the older log before")
         << c.size;
   }
 }
@@ -269,7 +295,8 @@ std::string folderLine(const Installation& installation, DWORD code) {
 }
 
 // The launcher's own failures: one line on standard error, its status, and
-// in the background run the status recorded (and logged once the log is open).
+// in the background run the status recorded; once the log is open, logged.
+// (The background run's look comes before the program: see above.)
 TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
   const struct {
     const char* name;
@@ -309,6 +336,8 @@ TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
   };
   for (const auto& c : cases) {
     for (const std::wstring arguments : {L"", L" /logon 0"}) {
+      if (c.logged && !arguments.empty())
+        continue;
       Installation installation;
       c.arrange(installation);
       ProcessOutcome outcome = installation.run(arguments, c.settings);
@@ -317,11 +346,9 @@ TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
       EXPECT_EQ(outcome.standardError, c.line(installation) + "\n") << where;
       EXPECT_EQ(outcome.standardOutput, "") << where;
       EXPECT_EQ(installation.toolStarts(), 0u) << where;
-      if (arguments.empty()) {
-        EXPECT_FALSE(readLastRun().status) << where;
-        continue;
-      }
-      EXPECT_EQ(readLastRun().status, c.status) << where;
+      EXPECT_EQ(readLastRun().status,
+                arguments.empty() ? std::nullopt : std::optional<DWORD>(c.status))
+          << where;
       if (c.logged) {
         std::string log = installation.logText();
         std::string tail =
@@ -339,10 +366,10 @@ TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
 TEST(Launch, ProgramIsStartedByItsPathWithOnlyTheStreamsMeantForIt) {
   const struct {
     std::wstring arguments;
-    std::string input, output;
+    std::string input, output, error;
   } cases[] = {
-      {L"", "null-device read", "file write"},         // the launcher's own, from the test
-      {L" /logon 0", "null-device read", "file none"}, // the log, for appending only
+      // Its output through the launcher's pipe, the rest the launcher's own, from the test.
+      {L"", "null-device read", "pipe write", "file write"},
   };
   for (const auto& c : cases) {
     Installation installation;
@@ -359,7 +386,7 @@ TEST(Launch, ProgramIsStartedByItsPathWithOnlyTheStreamsMeantForIt) {
     EXPECT_EQ(records[0].commandLine, narrow(L"\"" + installation.program().wstring() + L"\""));
     EXPECT_EQ(records[0].standardInput, c.input) << narrow(c.arguments);
     EXPECT_EQ(records[0].standardOutput, c.output) << narrow(c.arguments);
-    EXPECT_EQ(records[0].standardError, c.output) << narrow(c.arguments);
+    EXPECT_EQ(records[0].standardError, c.error) << narrow(c.arguments);
     ASSERT_NE(records[0].checkHandle, "");
     EXPECT_EQ(records[0].checkHandle.find("eduroam5g-launcher-test-event"), std::string::npos)
         << records[0].checkHandle;
@@ -368,58 +395,104 @@ TEST(Launch, ProgramIsStartedByItsPathWithOnlyTheStreamsMeantForIt) {
 }
 
 // The log serves the run and never stops it: the run goes on, and says why
-// where it can, in the registry or in its window.
+// in its window.
 TEST(Launch, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
   for (bool held : {false, true}) {
-    for (const std::wstring arguments : {L" /background", L""}) {
-      Installation installation;
-      fs::create_directories(installation.folder());
-      UniqueHandle holder;
-      if (held) {
-        writeFileBytes(installation.log(), "an editor has it open\n");
-        holder.reset(CreateFileW(installation.log().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                 nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(holder.valid());
-      } else {
-        fs::create_directories(installation.log());
-      }
-      std::string where = (held ? "held" : "a folder") + narrow(arguments);
-      ProcessOutcome outcome = installation.run(arguments);
-      EXPECT_EQ(outcome.exitCode, 0u) << where;
-      EXPECT_EQ(installation.toolStarts(), 2u) << where;
-      std::string problem =
-          logFailureLine(Failure{"open " + narrow(installation.log().wstring()) + ": "});
-      if (held)
-        problem += systemText(ERROR_SHARING_VIOLATION);
-      std::string reported = arguments.empty() ? outcome.standardError
-                                               : readLastRun().logProblem.value_or("(none)") + "\n";
-      EXPECT_EQ(reported.substr(0, problem.size()), problem) << where;
-      if (arguments.empty())
-        EXPECT_EQ(outcome.standardOutput, programLines) << where;
-      else
-        EXPECT_EQ(readLastRun().outcome, "connected") << where;
+    Installation installation;
+    fs::create_directories(installation.folder());
+    UniqueHandle holder;
+    if (held) {
+      writeFileBytes(installation.log(), "an editor has it open\n");
+      holder.reset(CreateFileW(installation.log().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(holder.valid());
+    } else {
+      fs::create_directories(installation.log());
+    }
+    std::string where = held ? "held" : "a folder";
+    ProcessOutcome outcome = installation.run(L"");
+    EXPECT_EQ(outcome.exitCode, 0u) << where;
+    EXPECT_EQ(installation.toolStarts(), 2u) << where;
+    std::string problem =
+        logFailureLine(Failure{"open " + narrow(installation.log().wstring()) + ": "});
+    if (held)
+      problem += systemText(ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(outcome.standardError.substr(0, problem.size()), problem) << where;
+    EXPECT_EQ(outcome.standardOutput, programLines) << where;
+  }
+}
+
+// A full log that cannot be moved aside (eduroam5g.log.1 open in another
+// program, or a folder) grows on and says so; only past twice the limit it
+// starts afresh, so that the two stay within their bound.
+TEST(Launch, FullLogThatCannotBeMovedAsideGrowsOnThenStartsAfresh) {
+  const std::string old = "2999-01-01T00:00:00+00:00\n" + std::string(100, 'x') + "\n";
+  const struct {
+    const char* name;
+    uint64_t size;
+    bool held; // else a folder
+    bool cut;
+  } cases[] = {
+      {"held open", logLimit, true, false},
+      {"a folder", logLimit, false, false},
+      {"a folder, twice the limit", 2 * logLimit, false, true},
+  };
+  for (const auto& c : cases) {
+    Installation installation;
+    fs::path older = installation.log().wstring() + L".1";
+    fs::create_directories(installation.folder());
+    UniqueHandle holder;
+    if (c.held) {
+      writeFileBytes(older, old);
+      holder.reset(CreateFileW(older.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr));
+      ASSERT_TRUE(holder.valid());
+    } else {
+      fs::create_directories(older);
+    }
+    std::string before = old;
+    before.resize(c.size, 'x');
+    writeFileBytes(installation.log(), before);
+    ProcessOutcome outcome = installation.run(L"");
+    EXPECT_EQ(outcome.exitCode, 0u) << c.name;
+    std::string log = installation.logText();
+    std::string failure =
+        "rename " + narrow(installation.log().wstring()) + " " + narrow(older.wstring()) + ": ";
+    std::string problem =
+        c.cut ? logCutFailureLine(Failure{failure}) : logMoveFailureLine(Failure{failure});
+    EXPECT_EQ(log.substr(0, before.size()) == before, !c.cut) << c.name;
+    std::string run = log.substr(c.cut ? 0 : before.size());
+    std::string afterTime = run.substr(run.find('\n') + 1);
+    EXPECT_EQ(afterTime.substr(0, problem.size()), problem) << c.name;
+    EXPECT_EQ(afterTime.substr(afterTime.find('\n') + 1),
+              std::string(startMenuRunLine) + "\nexit status 0\n")
+        << c.name;
+    EXPECT_EQ(outcome.standardError.substr(0, problem.size()), problem) << c.name;
+    EXPECT_EQ(outcome.standardOutput, programLines) << c.name;
+    if (c.held) {
+      EXPECT_EQ(readFileBytes(older), old) << c.name;
     }
   }
 }
 
-// With eduroam5g.log.1 a folder, a full log cannot be moved aside: it starts
-// afresh, so that the two stay within their bound, and says so.
-TEST(BackgroundRun, FullLogThatCannotBeMovedAsideStartsAfresh) {
+// Lines older than the log's age go before a run, from both logs; the older
+// log goes whole when all of it is old.
+TEST(Launch, LinesOlderThanTheLogsAgeAreRemoved) {
   Installation installation;
-  fs::path older = installation.log().wstring() + L".1";
-  fs::create_directories(older);
-  writeFileBytes(installation.log(), std::string(logLimit, 'x'));
-  ProcessOutcome outcome = installation.run(L" /background");
+  fs::create_directories(installation.folder());
+  const std::string old = "2001-01-01T09:00:00+01:00\nan old line\nexit status 0\n";
+  const std::string recent = "2999-01-01T09:00:00+01:00\na recent line\nexit status 0\n";
+  writeFileBytes(installation.log().wstring() + L".1", old);
+  writeFileBytes(installation.log(), old + recent);
+  ProcessOutcome outcome = installation.run(L"");
   EXPECT_EQ(outcome.exitCode, 0u);
   std::string log = installation.logText();
-  EXPECT_LT(log.size(), 2000u);
-  std::string cut = logCutFailureLine(Failure{"rename " + narrow(installation.log().wstring()) +
-                                              " " + narrow(older.wstring()) + ": "});
-  std::string afterTime = log.substr(log.find('\n') + 1);
-  EXPECT_EQ(afterTime.substr(0, cut.size()), cut) << log;
-  EXPECT_EQ(afterTime.substr(afterTime.find('\n') + 1), programLines + "exit status 0\n") << log;
-  EXPECT_TRUE(fs::is_directory(older));
-  EXPECT_EQ(readLastRun().logProblem.value_or("").substr(0, cut.size()), cut);
+  ASSERT_EQ(log.substr(0, recent.size()), recent) << log;
+  std::string run = log.substr(recent.size());
+  EXPECT_EQ(run.substr(run.find('\n') + 1), std::string(startMenuRunLine) + "\nexit status 0\n")
+      << log;
+  EXPECT_FALSE(fs::exists(installation.log().wstring() + L".1"));
+  EXPECT_FALSE(fs::exists(installation.log().wstring() + L".new"));
 }
 
 // A scan left by an earlier run is moved aside, replacing the one before:
@@ -445,9 +518,7 @@ TEST(Launch, ScanLeftByAnEarlierRunIsMovedAsideBeforeEachRun) {
   }
 }
 
-// The line after the program's says which case the kept scan shows; the
-// background run records its word. (The cases a background run tries again
-// for a minute are shown in the Start-menu run only.)
+// The line after the program's says which case the kept scan shows.
 TEST(Launch, EachFailedScanSaysWhyWithTheChoicesOwnRules) {
   const std::string header = "Network,Address,Security,Signal,Quality,Channel,Frequency\n";
   const struct {
@@ -455,30 +526,43 @@ TEST(Launch, EachFailedScanSaysWhyWithTheChoicesOwnRules) {
     std::string scan;
     std::vector<std::wstring> settings;
     std::string line;
-    bool retried;
   } cases[] = {
-      {"no-access-points", header, {}, std::string(noAccessPointsLine), true},
+      {"no-access-points", header, {}, std::string(noAccessPointsLine)},
       {"no-eduroam",
        header + "guest,02:00:00:00:00:04,Open,-40,95,44,5.220\n",
        {},
-       std::string(noEduroamLine),
-       true},
+       std::string(noEduroamLine)},
       {"eduroam-below-5ghz",
        header + "eduroam,02:00:00:00:00:01,WPA2,-70,40,1,2.412\n"
                 "EDUROAM,02:00:00:00:00:02,WPA2,-48,85,6,2.437\n",
        {},
-       eduroamBelow5GHzLine(-48, 2.437),
-       false},
+       eduroamBelow5GHzLine(-48, 2.437)},
       {"eduroam-too-weak",
        header + "eduroam,02:00:00:00:00:01,WPA2,-100,0,36,5.180\n",
        {},
-       std::string(eduroamTooWeakLine),
-       false},
+       std::string(eduroamTooWeakLine)},
       {"connect-failed",
        header + "eduroam,02:00:00:00:00:01,WPA2,-60,70,36,5.180\n",
        {L"STANDIN_CONNECT_EXIT=3"},
-       std::string(connectFailedLine),
-       false},
+       std::string(connectFailedLine)},
+      // The tool failed after writing a scan the choice would take.
+      {"export-failed",
+       header + "eduroam,02:00:00:00:00:01,WPA2,-60,70,36,5.180\n",
+       {L"STANDIN_EXPORT_EXIT=3"},
+       std::string(exportFailedLine)},
+      {"export-failed",
+       header + "eduroam,02:00:00:00:00:01,WPA2,-60,70,36,5.180\n",
+       {L"STANDIN_EXPORT_EXIT=0xc0000005"},
+       std::string(exportFailedLine)},
+      {"scan-unreadable",
+       header + "eduroam,02:00:00:00:00:01,WPA2,-60,70,36,\"5,180\"\n",
+       {},
+       eduroamUnreadableLine(1)},
+      {"scan-unreadable",
+       "Address,Network,Security,Signal,Quality,Channel,Frequency\n"
+       "02:00:00:00:00:01,eduroam,WPA2,-60,70,36,5.180\n",
+       {},
+       eduroamUnreadableLine(2)},
   };
   TemporaryDirectory sources;
   for (const auto& c : cases) {
@@ -490,42 +574,11 @@ TEST(Launch, EachFailedScanSaysWhyWithTheChoicesOwnRules) {
     ProcessOutcome startMenu = installation.run(L"", settings);
     EXPECT_EQ(startMenu.exitCode, 1u) << c.outcome;
     EXPECT_EQ(startMenu.standardError, c.line + "\n") << c.outcome;
-    if (c.retried)
-      continue;
-    forgetLastProgramEnd();
-    ProcessOutcome background = installation.run(L" /background", settings);
-    EXPECT_EQ(background.exitCode, 1u) << c.outcome;
-    EXPECT_EQ(readLastRun().outcome, c.outcome);
     std::string log = installation.logText();
     std::string tail = c.line + "\nexit status 1\n";
     ASSERT_GE(log.size(), tail.size()) << c.outcome;
     EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << c.outcome;
   }
-}
-
-// Wi-Fi that comes up after the first attempt: the stand-in shows eduroam
-// only from a few seconds on, and the background run tries again until then.
-TEST(BackgroundRun, TriesAgainUntilEduroamComesInRange) {
-  Installation installation;
-  FILETIME now = timeNow();
-  uint64_t ticks = (uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
-  int64_t from = static_cast<int64_t>(ticks / 10'000'000) - 11'644'473'600 + 3;
-  ProcessOutcome outcome =
-      installation.run(L" /background", {L"STANDIN_EDUROAM_FROM=" + std::to_wstring(from)});
-  EXPECT_EQ(outcome.exitCode, 0u);
-  std::string log = installation.logText();
-  std::string tried =
-      "Exported Wi-Fi data to wifi_networks.csv\nno suitable 5G eduroam AP found\n" +
-      std::string(noEduroamLine) + "\n";
-  size_t first = log.find(tried);
-  ASSERT_NE(first, std::string::npos) << log;
-  size_t connected = log.find(programLines + "exit status 0\n");
-  ASSERT_NE(connected, std::string::npos) << log;
-  EXPECT_LT(first, connected);
-  EXPECT_GE(installation.toolStarts(), 3u);
-  EXPECT_EQ(readLastRun().outcome, "connected");
-  EXPECT_EQ(readFileBytes(installation.folder() / L"wifi_networks.previous.csv").find("eduroam"),
-            std::string::npos);
 }
 
 // A mistyped entry never waits for a key; its usage line goes to the log
@@ -543,36 +596,9 @@ TEST(Launch, MistypedCommandLineIsRecordedWhereItSeesIt) {
   EXPECT_EQ(installation.toolStarts(), 0u);
 }
 
-// Two background runs started together, as the all-users entry and a
-// Startup shortcut would: one runs the program, the other is skipped, and
-// neither disturbs the other's scan.
-TEST(BackgroundRun, TwoStartedTogetherRunTheProgramOnce) {
-  for (int pair = 0; pair < 3; ++pair) {
-    Installation installation;
-    ProcessOutcome outcomes[2];
-    std::thread other([&] { outcomes[1] = installation.run(L" /background"); });
-    outcomes[0] = installation.run(L" /background");
-    other.join();
-    EXPECT_EQ(outcomes[0].exitCode, 0u) << pair;
-    EXPECT_EQ(outcomes[1].exitCode, 0u) << pair;
-    EXPECT_EQ(installation.toolStarts(), 2u) << pair;
-    std::string log = installation.logText();
-    size_t ran = log.find(programLines + "exit status 0\n");
-    EXPECT_NE(ran, std::string::npos) << log;
-    EXPECT_EQ(log.find(programLines, ran + 1), std::string::npos) << log;
-    std::string recent = skippedRecentLine(0);
-    recent.resize(recent.find('0'));
-    EXPECT_TRUE(log.find(std::string(skippedBusyLine)) != std::string::npos ||
-                log.find(recent) != std::string::npos)
-        << log;
-    EXPECT_EQ(log.find(cleanUpFailedLine("")), std::string::npos) << log;
-    EXPECT_EQ(log.find(scanOpenFailedPrefix), std::string::npos) << log;
-    EXPECT_EQ(readLastRun().outcome, "connected") << pair;
-  }
-}
-
-// While another process holds the folder's lock, a background run is
-// skipped and a Start-menu run waits for it, then runs.
+// While another process holds the folder's lock, a background run leaves it
+// to that run (here without a word: its look failed, as it does under
+// Wine), and a Start-menu run waits for it, then runs.
 TEST(Launch, RunInProgressSkipsTheBackgroundRunAndHoldsTheStartMenuRun) {
   Installation installation;
   fs::create_directories(installation.folder());
@@ -586,8 +612,7 @@ TEST(Launch, RunInProgressSkipsTheBackgroundRunAndHoldsTheStartMenuRun) {
   ProcessOutcome skipped = installation.run(L" /background");
   EXPECT_EQ(skipped.exitCode, 0u);
   EXPECT_EQ(installation.toolStarts(), 0u);
-  std::string log = installation.logText();
-  EXPECT_EQ(log.substr(log.find('\n') + 1), std::string(skippedBusyLine) + "\nexit status 0\n");
+  EXPECT_FALSE(fs::exists(installation.log()));
   EXPECT_FALSE(readLastRun().status);
 
   ProcessOutcome waited;
@@ -601,6 +626,110 @@ TEST(Launch, RunInProgressSkipsTheBackgroundRunAndHoldsTheStartMenuRun) {
   EXPECT_EQ(waited.standardOutput, programLines);
   EXPECT_EQ(waited.standardError, std::string(waitingForOtherRunLine) + "\n");
   EXPECT_EQ(installation.toolStarts(), 2u);
+}
+
+// Task Scheduler's time limit, End task or log-off ends the launcher from
+// outside: the program and the tool end with it, before the tool's export
+// could finish and the program connect. (A Start-menu run: the job is the
+// same for every run, and under Wine only it is sure to reach the program.)
+TEST(Launch, KilledLauncherTakesTheProgramAndTheToolWithIt) {
+  Installation installation;
+  UniqueHandle launcher = installation.start(L"", {L"STANDIN_EXPORT_SLEEP=3000"});
+  ASSERT_TRUE(launcher.valid());
+  ASSERT_TRUE(installation.waitForTheTool());
+  ASSERT_TRUE(TerminateProcess(launcher.get(), 1));
+  EXPECT_EQ(WaitForSingleObject(launcher.get(), 10000), WAIT_OBJECT_0);
+  Sleep(5000);
+  EXPECT_FALSE(fs::exists(installation.scan())) << "the tool lived on to write its scan";
+  EXPECT_EQ(installation.toolStarts(), 1u) << "the program lived on to connect";
+}
+
+// A run's block is written whole at its end: another run meanwhile (here a
+// mistyped one, which Wine's Native Wifi stub cannot turn away as it does a
+// background run) has its own block before it, never inside it.
+TEST(Launch, OtherRunsLinesStayOutOfTheRunningRunsBlock) {
+  Installation installation;
+  ProcessOutcome running;
+  std::thread first([&] { running = installation.run(L"", {L"STANDIN_EXPORT_SLEEP=3000"}); });
+  bool started = installation.waitForTheTool();
+  ProcessOutcome skipped = installation.run(L" /logon 90s");
+  first.join();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(skipped.exitCode, exitUsage);
+  EXPECT_EQ(running.exitCode, 0u);
+  std::string log = installation.logText();
+  std::string skippedBlock =
+      std::string(usageLine) + "\nexit status " + std::to_string(exitUsage) + "\n";
+  size_t firstTime = log.find('\n') + 1;
+  ASSERT_EQ(log.substr(firstTime, skippedBlock.size()), skippedBlock) << log;
+  std::string second = log.substr(firstTime + skippedBlock.size());
+  EXPECT_EQ(second.substr(second.find('\n') + 1),
+            std::string(startMenuRunLine) + "\nexit status 0\n")
+      << log;
+  EXPECT_EQ(running.standardOutput, programLines);
+}
+
+// LockFileEx needs only read access: a lock file made read-only still serves.
+TEST(Launch, ReadOnlyLockFileStillServes) {
+  Installation installation;
+  fs::create_directories(installation.folder());
+  fs::path lock = installation.folder() / L"eduroam5g.lock";
+  writeFileBytes(lock, "");
+  ASSERT_TRUE(SetFileAttributesW(lock.c_str(), FILE_ATTRIBUTE_READONLY));
+  ProcessOutcome outcome = installation.run(L"");
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(installation.toolStarts(), 2u);
+  SetFileAttributesW(lock.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The guides invite the student to open the kept scan, as a spreadsheet
+// holds a CSV: the scan left over is then removed instead, and the run goes on.
+TEST(Launch, KeptScanOpenInAnotherProgramDoesNotStopTheRun) {
+  Installation installation;
+  fs::create_directories(installation.folder());
+  fs::path kept = installation.folder() / L"wifi_networks.previous.csv";
+  writeFileBytes(kept, "the kept scan\n");
+  UniqueHandle spreadsheet(
+      CreateFileW(kept.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(spreadsheet.valid());
+  writeFileBytes(installation.scan(), "left over\n");
+  ProcessOutcome outcome = installation.run(L"");
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(outcome.standardOutput, programLines);
+  // Windows' message: access denied (Wine's too, in its own words).
+  std::string removed = earlierScanRemovedLine(Failure{
+      "rename " + narrow(installation.scan().wstring()) + " " + narrow(kept.wstring()) + ": "});
+  std::string log = installation.logText();
+  std::string started = std::string(startMenuRunLine) + "\n";
+  size_t after = log.find(started) + started.size();
+  ASSERT_NE(after, std::string::npos + started.size()) << log;
+  EXPECT_EQ(log.substr(after, removed.size()), removed) << log;
+  EXPECT_EQ(log.substr(log.find('\n', after) + 1), "exit status 0\n") << log;
+  EXPECT_EQ(readFileBytes(kept), "the kept scan\n");
+}
+
+// The kept scan lists the access points around the student: a run removes
+// it once it is a day old by its time of writing, and keeps a younger one.
+TEST(Launch, KeptScanIsRemovedOnceADayOld) {
+  for (int hoursOld : {25, 23}) {
+    Installation installation;
+    fs::create_directories(installation.folder());
+    fs::path kept = installation.folder() / L"wifi_networks.previous.csv";
+    writeFileBytes(kept, "the kept scan\n");
+    FILETIME now = timeNow();
+    ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
+    ticks.QuadPart -= uint64_t(hoursOld) * 3600 * 10'000'000;
+    FILETIME written{ticks.LowPart, ticks.HighPart};
+    {
+      UniqueHandle file(
+          CreateFileW(kept.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+    }
+    ProcessOutcome outcome = installation.run(L"");
+    EXPECT_EQ(outcome.exitCode, 0u);
+    EXPECT_EQ(fs::exists(kept), hoursOld < 24) << hoursOld;
+  }
 }
 
 // Under Wine an event written is not kept, so the messages Event Viewer
@@ -643,11 +772,7 @@ TEST(LauncherResources, CarryTheEventLogsMessageOfEveryOutcome) {
     other.level = event.level == EventLevel::error ? EventLevel::warning : EventLevel::error;
     EXPECT_FALSE(message(other)) << event.id;
   }
-  EXPECT_GE(outcomes, 12u);
-  // The two IDs kept for the outcomes of the automatic connection's switch and
-  // of location access.
-  EXPECT_TRUE(message({1002, EventLevel::information, {"automatic-connection-off", why}}));
-  EXPECT_TRUE(message({3008, EventLevel::error, {"location-access-off", why}}));
+  EXPECT_GE(outcomes, 15u);
 }
 
 // The program's icon and version, under the launcher's own names.
@@ -695,14 +820,14 @@ TEST(AutomaticSwitch, OnAndOffWithoutAdministratorRightsTheUsersOwnTaskAndTheSta
   ProcessOutcome on = installation.run(L" /automatic on", {}, true);
   EXPECT_EQ(on.exitCode, 0u);
   EXPECT_EQ(on.standardError,
-            taskRegisteredLine(task, narrow(installation.launcher().wstring()), backgroundSwitch) +
-                "\n" + std::string(automaticOnLine) + "\n");
+            taskRegisteredLine(task, narrow(installation.launcher().wstring()), watchSwitch) +
+                "\n" + std::string(switchedOnLine) + "\n");
   EXPECT_TRUE(fs::exists(taskFile(task)));
   EXPECT_EQ(readNumber(HKEY_CURRENT_USER, lastRunKey, L"ConnectAutomatically"), 1u);
 
   ProcessOutcome off = installation.run(L" /Automatic OFF", {}, true);
   EXPECT_EQ(off.exitCode, 0u);
-  EXPECT_EQ(off.standardError, taskRemovedLine(task) + "\n" + std::string(automaticOffLine) + "\n");
+  EXPECT_EQ(off.standardError, taskRemovedLine(task) + "\n" + std::string(switchedOffLine) + "\n");
   EXPECT_FALSE(fs::exists(taskFile(task)));
   EXPECT_EQ(readNumber(HKEY_CURRENT_USER, lastRunKey, L"ConnectAutomatically"), 0u);
   EXPECT_EQ(on.standardOutput + off.standardOutput, "");

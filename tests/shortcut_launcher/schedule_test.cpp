@@ -71,7 +71,7 @@ public:
 };
 
 std::string registered(const std::string& name) {
-  return "Registered the scheduled task \"" + name + "\": \"" + launcher + "\" /background";
+  return "Registered the scheduled task \"" + name + "\": \"" + launcher + "\" /watch";
 }
 
 TEST(ScheduleRequest, EachSwitchAloneInAnyLetterCase) {

@@ -200,7 +200,7 @@ TEST(Schedule, FromAFolderEveryoneMayWriteRegistersTheAccountsOwnTask) {
 
   EXPECT_EQ(outcome.exitCode, 0u) << outcome.standardError;
   std::string start = "Registered the scheduled task \"" + name + "\": \"";
-  std::string end = "\" /background\n";
+  std::string end = "\" /watch\n";
   size_t lineEnd = outcome.standardError.find('\n');
   ASSERT_EQ(outcome.standardError.rfind(start, 0), 0u) << outcome.standardError;
   ASSERT_NE(lineEnd, std::string::npos);
