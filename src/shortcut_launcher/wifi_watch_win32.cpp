@@ -482,6 +482,10 @@ std::vector<WatchEvent> WindowsWifiWatch::waitForEvents() {
     if (!pumpMessages())
       return {WatchEvent::leave};
     askServiceNotice(); // after an answer, for the next change
+    // Back after a restart: listening again at once, whether or not the
+    // caller reads first.
+    if (clientStale_ && serviceRunning_)
+      openClient();
     std::vector<WatchEvent> events = events_.take();
     if (!events.empty())
       return events;

@@ -30,8 +30,8 @@ DWORD run(const std::wstring& commandLine) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   std::wstring line = commandLine;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
     return GetLastError();
   UniqueHandle owned(process.hProcess), thread(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -157,14 +157,14 @@ TEST(WindowsWifiWatch, FollowsTheConnectionAndTheSession) {
   waitFor(watch, WatchEvent::connected);
   EXPECT_EQ(link().SSID, "lab-net");
 
-  change("disconnect 0");
-  EXPECT_FALSE(link().connected);
-
   change("refuse on");
   Result<WifiReading> refused = watch.read();
   ASSERT_TRUE(refused) << refused.failure().text;
   EXPECT_TRUE(refused.value().detailsRefused);
   change("refuse off");
+
+  change("disconnect 0");
+  EXPECT_FALSE(link().connected);
 
   // The service restarting: nothing to read while it is away, then the
   // notifications again on a handle of their own.
