@@ -88,21 +88,34 @@ public:
   // `arguments` after the launcher's quoted path; `settings` (NAME=VALUE, or
   // NAME= to remove one) on top of LOCALAPPDATA, PATH and the stand-in's record.
   ProcessOutcome run(const std::wstring& arguments, std::vector<std::wstring> settings = {}) const {
-    return runProgram(launcher(), options(arguments, std::move(settings)));
+    ProcessOptions options;
+    options.commandLine = L"\"" + launcher().wstring() + L"\"" + arguments;
+    options.workingDirectory = decoys_.path();
+    options.environment = environment(std::move(settings));
+    return runProgram(launcher(), options);
   }
 
-  // The same, left running: the process.
-  UniqueHandle start(const std::wstring& arguments) const {
-    ProcessOptions started = options(arguments, {});
+  // Started as run() starts it, and not waited for: its process.
+  UniqueHandle start(const std::wstring& arguments, std::vector<std::wstring> settings = {}) const {
+    std::wstring commandLine = L"\"" + launcher().wstring() + L"\"" + arguments;
+    std::wstring block = environment(std::move(settings));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    std::wstring line = started.commandLine;
-    EXPECT_TRUE(CreateProcessW(launcher().c_str(), line.data(), nullptr, nullptr, FALSE,
-                               CREATE_UNICODE_ENVIRONMENT, started.environment->data(),
-                               started.workingDirectory.c_str(), &startup, &process));
-    UniqueHandle thread(process.hThread);
+    if (!CreateProcessW(launcher().c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT, block.data(), decoys_.path().c_str(), &startup,
+                        &process))
+      return UniqueHandle();
+    CloseHandle(process.hThread);
     return UniqueHandle(process.hProcess);
+  }
+
+  // Waits up to ten seconds for the tool's first start.
+  bool waitForTheTool() const {
+    for (int i = 0; i < 200 && !fs::exists(records_ / L"record"); ++i)
+      Sleep(50);
+    Sleep(200); // its record written whole
+    return fs::exists(records_ / L"record");
   }
 
   std::vector<StandInRecord> toolRecords() const {
@@ -111,16 +124,12 @@ public:
   size_t toolStarts() const { return toolRecords().size(); }
 
 private:
-  ProcessOptions options(const std::wstring& arguments, std::vector<std::wstring> settings) const {
+  std::wstring environment(std::vector<std::wstring> settings) const {
     settings.insert(settings.begin(),
                     {L"LOCALAPPDATA=" + localAppData_.wstring(),
                      L"PATH=" + decoys_.path().wstring() + L";C:\\windows\\system32",
                      L"STANDIN_RECORD=" + (records_ / L"record").wstring()});
-    ProcessOptions options;
-    options.commandLine = L"\"" + launcher().wstring() + L"\"" + arguments;
-    options.workingDirectory = decoys_.path();
-    options.environment = environmentWith(settings);
-    return options;
+    return environmentWith(settings);
   }
 
   TemporaryDirectory installs_, profiles_, decoys_, records_;
@@ -588,6 +597,7 @@ TEST(Watcher, RunsOnlyOnEduroamBelowFiveGHzAndLeavesWhenRestartManagerAsks) {
   changeWlanStandIn("interfaces 1");
   changeWlanStandIn("connect 0 eduroam 3C:51:0E:4A:10:11 2412000 -60");
   UniqueHandle watcher = installation.start(L" /watch");
+  ASSERT_TRUE(watcher.valid());
   ASSERT_TRUE(eventually([&] { return installation.toolStarts() == 2; }));
   EXPECT_TRUE(eventually([&] {
     return changeWlanStandIn("show").find(std::string(chosenAccessPoint) + " 5745000") !=
