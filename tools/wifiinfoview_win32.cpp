@@ -26,6 +26,10 @@
 //                                   process: the record tells whether that value
 //                                   is open here, and as what
 //   STANDIN_RECORD=PATH             appends a record of this start to PATH
+//   STANDIN_STARTS=PATH             appends one line per start to PATH: the
+//                                   instant in milliseconds since 1970 UTC,
+//                                   then each argument after the program's
+//                                   name, each after a space, as in the record
 //   WLAN_STANDIN_STATE=FOLDER       the state of the Native Wifi stand-in
 //                                   (tests/wlan/wlan_state_win32.h): a
 //                                   /ConnectAP that succeeds also connects its
@@ -391,8 +395,24 @@ bool is(const std::wstring& argument, const wchar_t* word) {
 
 } // namespace
 
+void appendStart(const std::wstring& file, const std::vector<std::wstring>& arguments) {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  uint64_t ticks = (uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  uint64_t milliseconds = (ticks - 116444736000000000ULL) / 10000;
+  std::string line = std::to_string(milliseconds);
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    line += ' ';
+    line += escaped(arguments[i]);
+  }
+  line += '\n';
+  appendRecord(file, line);
+}
+
 int wmain() {
   std::vector<std::wstring> arguments = splitCommandLine();
+  if (std::optional<std::wstring> file = setting(L"STANDIN_STARTS"))
+    appendStart(*file, arguments);
   if (std::optional<std::wstring> file = setting(L"STANDIN_RECORD"))
     appendRecord(*file, record(arguments));
   if (std::optional<std::wstring> text = setting(L"STANDIN_STDOUT"))
