@@ -29,6 +29,8 @@ Result<LaunchRequest> parseArguments(const std::vector<std::string>& arguments) 
     return LaunchRequest{};
   if (arguments.size() == 1 && equalsIgnoringAsciiCase(arguments[0], backgroundSwitch))
     return LaunchRequest{RunKind::background, 0};
+  if (arguments.size() == 1 && equalsIgnoringAsciiCase(arguments[0], watchSwitch))
+    return LaunchRequest{RunKind::watch, 0};
   if (arguments.size() > 2 || !equalsIgnoringAsciiCase(arguments[0], logOnSwitch))
     return Failure{std::string(usageLine)};
   if (arguments.size() == 1)

@@ -9,6 +9,7 @@
 enum class RunKind {
   startMenu,  // no arguments: in a window, which waits for a key if it would close
   background, // "/background", or the older entries' "/logon [SECONDS]": no window
+  watch,      // "/watch": the watcher, which follows the Wi-Fi connection until log-off
 };
 
 struct LaunchRequest {

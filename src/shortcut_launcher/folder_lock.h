@@ -14,6 +14,8 @@ public:
   Result<bool> tryTake(const std::string& path);
   // Waits until the lock that tryTake found held is taken.
   Status wait();
+  // Closes the lock file, which lets the lock go.
+  void release() { file_.reset(); }
 
 private:
   std::string path_;

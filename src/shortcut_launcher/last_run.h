@@ -6,10 +6,10 @@
 #include "support/result.h"
 
 #include <cstdint>
-#include <optional>
+#include <string>
 
 Status recordLastRun(const LastRunRecord& record);
 
-// None when the value is missing or not a REG_QWORD.
-std::optional<int64_t> readLastProgramEnd();
-Status recordLastProgramEnd(int64_t seconds);
+// Empty when the value is missing or not a REG_SZ.
+std::string readRunMemoryText();
+Status recordRunMemoryText(const std::string& text);

@@ -64,18 +64,20 @@ Status recordLastRun(const LastRunRecord& record) {
   return setOrDeleteText(key.get(), logProblemValue, record.logProblem);
 }
 
-std::optional<int64_t> readLastProgramEnd() {
-  int64_t seconds = 0;
-  DWORD size = sizeof seconds;
-  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(lastProgramEndValue).c_str(), RRF_RT_REG_QWORD,
-                   nullptr, &seconds, &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  return seconds;
+// The value is small (a handful of runs); a longer one is not one this
+// launcher wrote, and reads as none.
+std::string readRunMemoryText() {
+  wchar_t text[512];
+  DWORD size = sizeof text;
+  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(runMemoryValue).c_str(), RRF_RT_REG_SZ,
+                   nullptr, text, &size) != ERROR_SUCCESS)
+    return {};
+  return narrow(text);
 }
 
-Status recordLastProgramEnd(int64_t seconds) {
+Status recordRunMemoryText(const std::string& text) {
   RegistryKey key;
   if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
     return opened;
-  return setValue(key.get(), lastProgramEndValue, REG_QWORD, &seconds, sizeof seconds);
+  return setText(key.get(), runMemoryValue, text);
 }

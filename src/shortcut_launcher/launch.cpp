@@ -3,9 +3,11 @@
 #include "shortcut_launcher/arguments.h"
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
+#include "shortcut_launcher/wifi_check.h"
 #include "support/scan_file_name.h"
 #include "support/windows_path.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -61,9 +63,26 @@ Ending scanEnding(const Result<ScanDiagnosis>& scan) {
   return {1, Outcome::connectFailed, std::string(connectFailedLine)};
 }
 
-// Cases in which Wi-Fi may simply not be up yet.
-bool mayBeTooEarly(Outcome outcome) {
-  return outcome == Outcome::noAccessPoints || outcome == Outcome::noEduroam;
+// What a look logged last, so that a skip that repeats look after look in
+// the watcher is logged once.
+struct Noted {
+  Verdict verdict;
+  std::string BSSID;
+  bool operator==(const Noted&) const = default;
+};
+
+// The line of a look that the rules or the bounds held back.
+std::string skipLine(const Check& check, const Policy& policy) {
+  switch (check.verdict) {
+  case Verdict::automaticOff:
+    return automaticOffLine(policy.connectAutomatically.has_value());
+  case Verdict::accessPointHeld:
+    return accessPointHeldLine(check.sinceRun);
+  case Verdict::weakTooSoon:
+    return weakTooSoonLine(check.sinceRun);
+  default:
+    return runLimitLine();
+  }
 }
 
 class Run {
@@ -88,23 +107,21 @@ public:
     return end(runProgram(folder));
   }
 
-  uint32_t background() {
+  // One look at the connection, and a run when it calls for one; the lock
+  // is let go afterwards. A look that finds the everyday state, or the
+  // skip `noted` holds again, leaves no trace.
+  uint32_t automatic(const Result<WifiReading>& reading, std::optional<Noted>& noted) {
     std::string folder;
     if (std::optional<Ending> failed = prepareFolder(folder))
       return end(*failed);
     Result<bool> locked = platform_.tryLock(joinPath(folder, lockName));
-    if (!locked || !locked.value()) {
+    if (!locked) {
       log_.open(folder, false);
-      if (!locked)
-        return end(setupFailure(exitFolderFailed, lockFailureLine(locked.failure())));
-      return skip(std::string(skippedBusyLine));
+      return end(setupFailure(exitFolderFailed, lockFailureLine(locked.failure())));
     }
-    log_.open(folder, true);
-    std::optional<int64_t> lastEnd = platform_.lastProgramEnd();
-    int64_t now = platform_.secondsNow();
-    if (lastEnd && now >= *lastEnd && now - *lastEnd < quietSeconds)
-      return skip(skippedRecentLine(now - *lastEnd));
-    return end(runProgram(folder));
+    uint32_t status = look(folder, reading, locked.value(), noted);
+    platform_.releaseLock();
+    return status;
   }
 
   // A command line it does not take, recorded where IT looks.
@@ -116,6 +133,65 @@ public:
   }
 
 private:
+  // `holdsLock` false: another run holds the folder, and records its own.
+  uint32_t look(const std::string& folder, const Result<WifiReading>& reading, bool holdsLock,
+                std::optional<Noted>& noted) {
+    if (!reading) {
+      Noted key{Verdict::unreadable, reading.failure().text};
+      if (!holdsLock || noted == key)
+        return 0;
+      noted = key;
+      log_.open(folder, true);
+      return end(
+          {exitWifiUnreadable, Outcome::wifiUnreadable, wifiReadFailureLine(reading.failure())});
+    }
+    int64_t now = platform_.secondsNow();
+    std::string stored = platform_.runMemory();
+    RunMemory memory = readRunMemory(stored, now);
+    noteConnection(memory, reading.value());
+    Policy policy = platform_.policy();
+    Check check = checkConnection(reading.value(), memory, now,
+                                  automaticConnectionOn(policy, platform_.userChoice()));
+    bool quiet = !isWorthALine(check.verdict) ||
+                 (!callsForRun(check.verdict) && noted == Noted{check.verdict, check.link.BSSID});
+    if (!holdsLock) {
+      if (quiet || !callsForRun(check.verdict))
+        return 0;
+      log_.open(folder, false);
+      return skip(std::string(skippedBusyLine));
+    }
+    if (isWorthALine(check.verdict))
+      noted = Noted{check.verdict, check.link.BSSID};
+    else
+      noted.reset();
+    keepMemory(memory, stored);
+    if (quiet)
+      return 0;
+    log_.open(folder, true);
+    if (check.verdict == Verdict::detailsRefused)
+      return end({exitLocationOff, Outcome::locationOff, std::string(locationOffLine)});
+    if (!callsForRun(check.verdict))
+      return skip(skipLine(check, policy));
+    log_.note(check.verdict == Verdict::runWeakSignal
+                  ? weakSignalRunLine(check.link.centerFrequencyKHz, check.link.RSSI)
+                  : belowFiveGHzRunLine(check.link.centerFrequencyKHz, check.link.RSSI));
+    Ending ending = runProgram(folder);
+    rememberRun(memory, check, ending.outcome == Outcome::connected, now);
+    keepMemory(memory, stored);
+    return end(ending);
+  }
+
+  // Writes what the bounds remember when it changed since `stored`, which
+  // then holds it.
+  void keepMemory(const RunMemory& memory, std::string& stored) {
+    std::string text = writeRunMemory(memory);
+    if (text == stored)
+      return;
+    if (Status recorded = platform_.recordRunMemory(text); !recorded)
+      log_.report(lastRunFailureLine(recorded.failure()));
+    stored = std::move(text);
+  }
+
   std::optional<Ending> prepareFolder(std::string& folder) {
     std::string localAppData = platform_.environmentVariable("LOCALAPPDATA");
     if (localAppData.empty())
@@ -137,21 +213,7 @@ private:
     std::string install = directoryPart(ownPath.value());
     if (!platform_.isFile(joinPath(install, toolName)))
       return {exitToolMissing, Outcome::toolMissing, toolMissingLine(install)};
-    std::string program = joinPath(install, programName);
-
-    int64_t first = platform_.secondsNow();
-    for (;;) {
-      Ending ending = attempt(program, folder);
-      if (!shouldRetry(ending, first))
-        return ending;
-      log_.report(ending.why);
-      platform_.sleepSeconds(retryPauseSeconds);
-    }
-  }
-
-  bool shouldRetry(const Ending& ending, int64_t first) {
-    return kind_ == RunKind::background && mayBeTooEarly(ending.outcome) &&
-           platform_.secondsNow() + retryPauseSeconds - first <= retryBoundSeconds;
+    return attempt(joinPath(install, programName), folder);
   }
 
   Ending attempt(const std::string& program, const std::string& folder) {
@@ -164,7 +226,6 @@ private:
         program, folder, kind_ == RunKind::startMenu ? ProgramOutput::window : ProgramOutput::log);
     if (!status)
       return {exitProgramFailed, Outcome::programFailed, programFailureLine(status.failure())};
-    programRan_ = true;
     if (status.value() != 1)
       return programEnding(status.value());
     return scanEnding(platform_.diagnoseScan(scan));
@@ -179,10 +240,6 @@ private:
   uint32_t end(const Ending& ending) {
     if (!ending.why.empty())
       log_.report(ending.why);
-    if (programRan_) {
-      if (Status recorded = platform_.recordProgramEnd(platform_.secondsNow()); !recorded)
-        log_.report(lastRunFailureLine(recorded.failure()));
-    }
     if (kind_ == RunKind::background) {
       LastRunRecord record{log_.time(), ending.status, std::string(outcomeWord(ending.outcome)),
                            log_.problem()};
@@ -196,19 +253,36 @@ private:
   LauncherPlatform& platform_;
   RunKind kind_;
   RunLog log_;
-  bool programRan_ = false;
 };
 
 } // namespace
 
-uint32_t launch(const std::vector<std::string>& arguments, LauncherPlatform& platform) {
+uint32_t watch(WifiWatch& wifi, LauncherPlatform& platform) {
+  std::optional<Noted> noted;
+  for (;;) {
+    Run(platform, RunKind::background).automatic(wifi.read(), noted);
+    std::vector<WatchEvent> events = wifi.waitForEvents();
+    // None at all would be a wait that failed: leaving beats spinning.
+    if (events.empty() ||
+        std::find(events.begin(), events.end(), WatchEvent::leave) != events.end())
+      return 0;
+  }
+}
+
+uint32_t launch(const std::vector<std::string>& arguments, LauncherPlatform& platform,
+                const WifiWatchOpener& openWifiWatch) {
   Result<LaunchRequest> request = parseArguments(arguments);
   if (!request)
     return Run(platform, RunKind::background).mistyped(request.failure().text);
-  if (request.value().kind == RunKind::background) {
+  if (request.value().kind != RunKind::startMenu) {
     if (request.value().waitSeconds > 0)
       platform.sleepSeconds(request.value().waitSeconds);
-    return Run(platform, RunKind::background).background();
+    Result<std::unique_ptr<WifiWatch>> wifi = openWifiWatch();
+    if (wifi && request.value().kind == RunKind::watch)
+      return watch(*wifi.value(), platform);
+    std::optional<Noted> noted;
+    return Run(platform, RunKind::background)
+        .automatic(wifi ? wifi.value()->read() : Result<WifiReading>(wifi.failure()), noted);
   }
   platform.useWindow();
   uint32_t status = Run(platform, RunKind::startMenu).startMenu();

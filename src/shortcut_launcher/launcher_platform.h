@@ -60,6 +60,8 @@ public:
   virtual Result<bool> tryLock(const std::string& path) = 0;
   // Waits until the lock that tryLock found held is this process's.
   virtual Status waitForLock() = 0;
+  // Lets the lock go, for the watcher between its checks.
+  virtual void releaseLock() = 0;
 
   // True for a file (not a folder) at `path`.
   virtual bool isFile(const std::string& path) = 0;
@@ -80,10 +82,10 @@ public:
 
   // The last background run, where a fleet script reads it.
   virtual Status recordLastRun(const LastRunRecord& record) = 0;
-  // When a run last ended that had run the program (secondsNow), for the
-  // next run to know; none when never recorded.
-  virtual std::optional<int64_t> lastProgramEnd() = 0;
-  virtual Status recordProgramEnd(int64_t seconds) = 0;
+  // What the bounds on automatic runs remember (wifi_check.h), as the last
+  // recordRunMemory left it; empty when never recorded or not a text.
+  virtual std::string runMemory() = 0;
+  virtual Status recordRunMemory(const std::string& text) = 0;
 
   virtual void writeErrorLine(std::string_view line) = 0;
   // Waits for a key, with a prompt, only when no other process shares the

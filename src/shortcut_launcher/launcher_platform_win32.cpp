@@ -35,6 +35,7 @@ public:
 
   Result<bool> tryLock(const std::string& path) override { return lock_.tryTake(path); }
   Status waitForLock() override { return lock_.wait(); }
+  void releaseLock() override { lock_.release(); }
 
   bool isFile(const std::string& path) override { return ::isFile(path); }
   uint64_t fileSize(const std::string& path) override { return ::fileSize(path); }
@@ -62,8 +63,8 @@ public:
   }
 
   Status recordLastRun(const LastRunRecord& record) override { return ::recordLastRun(record); }
-  std::optional<int64_t> lastProgramEnd() override { return readLastProgramEnd(); }
-  Status recordProgramEnd(int64_t seconds) override { return recordLastProgramEnd(seconds); }
+  std::string runMemory() override { return readRunMemoryText(); }
+  Status recordRunMemory(const std::string& text) override { return recordRunMemoryText(text); }
 
   void writeErrorLine(std::string_view line) override {
     writeStandardError(std::string(line) + "\n");

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "run_sequence/line_format.h"
+#include "shortcut_launcher/wifi_check.h"
 #include "support/exit_status.h"
 #include "support/result.h"
 
@@ -21,6 +22,7 @@ inline constexpr std::string_view backgroundSwitch = "/background";
 inline constexpr std::string_view scheduleSwitch = "/schedule";
 inline constexpr std::string_view unscheduleSwitch = "/unschedule";
 inline constexpr std::string_view logOnSwitch = "/logon";
+inline constexpr std::string_view watchSwitch = "/watch";
 
 // Operation words of the launcher's failures, as in "lock PATH: MESSAGE".
 inline constexpr std::string_view mkdirOperation = "mkdir";
@@ -39,21 +41,38 @@ inline constexpr std::string_view sidTextOperation = "ConvertSidToStringSid";
 inline constexpr std::string_view userNameOperation = "GetUserName";
 inline constexpr std::string_view registerTaskOperation = "RegisterTask";
 inline constexpr std::string_view deleteTaskOperation = "DeleteTask";
+// The watcher's failures name the system call too.
+inline constexpr std::string_view createEventOperation = "CreateEvent";
+inline constexpr std::string_view loadLibraryOperation = "LoadLibraryEx";
+inline constexpr std::string_view createWindowOperation = "CreateWindowEx";
+inline constexpr std::string_view sessionNotificationOperation = "WTSRegisterSessionNotification";
+inline constexpr std::string_view powerNotificationOperation = "RegisterPowerSettingNotification";
+inline constexpr std::string_view wlanOpenOperation = "WlanOpenHandle";
+inline constexpr std::string_view wlanNotificationOperation = "WlanRegisterNotification";
+inline constexpr std::string_view wlanEnumOperation = "WlanEnumInterfaces";
+inline constexpr std::string_view wlanQueryOperation = "WlanQueryInterface";
+inline constexpr std::string_view wlanBssListOperation = "WlanGetNetworkBssList";
+// The watcher's hidden window's class, by which tests and tools find it.
+inline constexpr std::string_view watcherWindowClass = "eduroam5g watcher";
+// The claim a watcher holds on its log-on session (Local\ is the session's).
+inline constexpr std::string_view watcherClaimName = "Local\\eduroam5g watcher";
 
 // Under HKCU\Software\eduroam5g, for fleet scripts: the last background
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,
 // outcomeWord) and the log's problem (REG_SZ, a line; removed when there is
-// none). For the next run: when a run that ran the program last ended
-// (REG_QWORD, seconds since 1970 UTC).
+// none). For the bounds on automatic runs: what they remember of the last
+// hour's runs (REG_SZ, as writeRunMemory gives it). LastProgramEnd, which
+// earlier versions wrote, is no longer read.
 inline constexpr std::string_view lastRunKeyName = "HKCU\\Software\\eduroam5g";
 inline constexpr std::string_view lastRunValue = "LastRun";
 inline constexpr std::string_view lastExitStatusValue = "LastExitStatus";
 inline constexpr std::string_view lastOutcomeValue = "LastOutcome";
 inline constexpr std::string_view logProblemValue = "LogProblem";
-inline constexpr std::string_view lastProgramEndValue = "LastProgramEnd";
+inline constexpr std::string_view runMemoryValue = "AutomaticRuns";
 
 inline constexpr std::string_view usageLine =
-    "usage: eduroam5g-launcher.exe [/background | /logon [SECONDS] | /schedule | /unschedule] "
+    "usage: eduroam5g-launcher.exe [/background | /watch | /logon [SECONDS] | /schedule | "
+    "/unschedule] "
     "(SECONDS: a wait before the run, 0 to 3600, 0 if left out)";
 
 // The background task's names: one for every user (the installer's), one
@@ -64,11 +83,11 @@ inline std::string userTaskName(std::string_view userName) {
 }
 // What the Task Scheduler window shows for the task.
 inline constexpr std::string_view taskDescription =
-    "Puts this computer on the strongest 5 GHz eduroam access point at log-on, at unlock, "
-    "when Wi-Fi connects and after sleep.";
+    "From log-on, follows this computer's Wi-Fi connection and puts it on the strongest 5 GHz "
+    "eduroam access point when it is on eduroam below 5 GHz or weak.";
 
 // What /schedule and /unschedule write, as in
-// "Registered the scheduled task "eduroam5g": "C:\...\eduroam5g-launcher.exe" /background".
+// "Registered the scheduled task "eduroam5g": "C:\...\eduroam5g-launcher.exe" /watch".
 inline std::string taskRegisteredLine(std::string_view taskName, std::string_view command,
                                       std::string_view arguments) {
   return "Registered the scheduled task \"" + std::string(taskName) + "\": \"" +
@@ -130,9 +149,43 @@ inline constexpr std::string_view waitingForOtherRunLine =
 // The log's line of a background run that did not run the program.
 inline constexpr std::string_view skippedBusyLine =
     "Skipped: another run of eduroam5g is in progress.";
-inline std::string skippedRecentLine(int64_t secondsSinceLastRun) {
-  return "Skipped: eduroam5g ran " + formatInteger(secondsSinceLastRun) +
-         " s ago (at most one automatic run in 2 minutes).";
+
+// The log's line before an automatic run, saying what called for it.
+inline std::string frequencyText(uint32_t centerFrequencyKHz) {
+  return formatFixed3(centerFrequencyKHz / 1e6) + " GHz";
+}
+inline std::string belowFiveGHzRunLine(uint32_t centerFrequencyKHz, int64_t rssi) {
+  return "On eduroam at " + frequencyText(centerFrequencyKHz) + " (RSSI=" + formatInteger(rssi) +
+         " dBm): looking for a 5 GHz access point.";
+}
+inline std::string weakSignalRunLine(uint32_t centerFrequencyKHz, int64_t rssi) {
+  return "On eduroam at " + frequencyText(centerFrequencyKHz) +
+         " with a weak signal (RSSI=" + formatInteger(rssi) + " dBm, weaker than " +
+         formatInteger(weakSignalDBm) + " dBm): looking for a stronger access point.";
+}
+// The log's lines of an automatic run that the rules or the bounds held back.
+inline std::string minutesText(int64_t seconds) {
+  return formatInteger(seconds / 60) + " minutes";
+}
+inline std::string automaticOffLine(bool byPolicy) {
+  return std::string("Skipped: automatic connection is switched off") +
+         (byPolicy ? " by IT's policy." : ".");
+}
+inline std::string accessPointHeldLine(int64_t secondsSinceRun) {
+  return "Skipped: a run for this access point did not connect " + formatInteger(secondsSinceRun) +
+         " s ago (at most one in " + minutesText(accessPointHoldSeconds) + " for an access point).";
+}
+inline std::string weakTooSoonLine(int64_t secondsSinceRun) {
+  return "Skipped: a run for a weak signal came " + formatInteger(secondsSinceRun) +
+         " s ago (at most one in " + minutesText(weakRunSpacingSeconds) + ").";
+}
+inline std::string runLimitLine() {
+  return "Skipped: " + formatInteger(static_cast<int64_t>(runLimit)) +
+         " automatic runs in the last " + minutesText(runLimitSeconds) + " already (at most " +
+         formatInteger(static_cast<int64_t>(runLimit)) + ").";
+}
+inline std::string wifiReadFailureLine(const Failure& failure) {
+  return wrapFailure("error reading the Wi-Fi connection: ", failure).text;
 }
 
 // The log's closing line of a run, as the program words a tool's status:
@@ -165,6 +218,10 @@ inline std::string scanUnreadableLine(std::string_view readerText) {
 inline constexpr std::string_view connectFailedLine =
     "Why: connecting to the chosen eduroam access point failed. Check that this computer "
     "has connected to eduroam before, then try again.";
+inline constexpr std::string_view locationOffLine =
+    "Why: Windows keeps the Wi-Fi connection's details from eduroam5g while location access is "
+    "off. Switch on Settings > Privacy & security > Location > \"Let desktop apps access your "
+    "location\".";
 inline std::string programFailedLine(uint32_t status) {
   return "Why: eduroam5g did not finish its run (" + exitStatusText(status) + ").";
 }
@@ -184,6 +241,8 @@ enum class Outcome {
   programFailed,    // the program could not be run or ended abnormally
   usage,            // a command line the launcher does not take
   setupFailed,      // the launcher's folder, its lock or the earlier scan's move failed
+  locationOff,      // Windows withheld the Wi-Fi connection (location access off); not run
+  wifiUnreadable,   // the Wi-Fi connection could not be read; not run
 };
 inline std::string_view outcomeWord(Outcome outcome) {
   switch (outcome) {
@@ -211,6 +270,10 @@ inline std::string_view outcomeWord(Outcome outcome) {
     return "usage";
   case Outcome::setupFailed:
     return "setup-failed";
+  case Outcome::locationOff:
+    return "location-off";
+  case Outcome::wifiUnreadable:
+    return "wifi-unreadable";
   }
   return "unknown";
 }

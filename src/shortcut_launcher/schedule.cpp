@@ -33,7 +33,7 @@ Result<std::string> registerOwnTask(TaskScheduler& scheduler) {
   if (Status registered = scheduler.registerTask(name, definition, task.value().principal);
       !registered)
     return registered.failure();
-  return taskRegisteredLine(name, launcher.value(), backgroundSwitch);
+  return taskRegisteredLine(name, launcher.value(), watchSwitch);
 }
 
 Result<std::string> removeOwnTask(TaskScheduler& scheduler) {

@@ -9,18 +9,12 @@
 
 namespace {
 
-// Wi-Fi connected (WLAN AutoConfig's 8001) and resumed from sleep or
-// hibernation (Power-Troubleshooter's 1): one trigger for both.
-constexpr std::string_view reconnectQuery =
-    "<QueryList><Query Id=\"0\">"
-    "<Select Path=\"Microsoft-Windows-WLAN-AutoConfig/Operational\">*[System[EventID=8001]]"
-    "</Select>"
-    "<Select Path=\"System\">*[System[Provider[@Name='Microsoft-Windows-Power-Troubleshooter']"
-    " and EventID=1]]</Select>"
-    "</Query></QueryList>";
-
-// A run's retries end within about a minute and a half; anything longer is stuck.
-constexpr std::string_view executionTimeLimit = "PT5M";
+// The watcher runs from log-on to log-off: no time limit.
+constexpr std::string_view executionTimeLimit = "PT0S";
+// A watcher that crashed, or could not listen yet (the WLAN service still
+// starting), is started again after a minute, a few times over.
+constexpr std::string_view restartInterval = "PT1M";
+constexpr std::string_view restartCount = "3";
 
 std::string element(std::string_view name, std::string_view escapedContent) {
   std::string text;
@@ -39,14 +33,10 @@ std::string userOf(const TaskPrincipal& principal) {
   return principal.userSid ? textElement("UserId", *principal.userSid) : "";
 }
 
+// Log-on alone: the watcher itself follows unlocks, wakes and the Wi-Fi.
 std::string triggers(const TaskPrincipal& principal) {
-  std::string enabled = element("Enabled", "true");
-  return element(
-      "Triggers",
-      element("LogonTrigger", enabled + userOf(principal)) +
-          element("SessionStateChangeTrigger",
-                  enabled + element("StateChange", "SessionUnlock") + userOf(principal)) +
-          element("EventTrigger", enabled + textElement("Subscription", reconnectQuery)));
+  return element("Triggers",
+                 element("LogonTrigger", element("Enabled", "true") + userOf(principal)));
 }
 
 std::string principals(const TaskPrincipal& principal) {
@@ -58,11 +48,13 @@ std::string principals(const TaskPrincipal& principal) {
 }
 
 // Task Scheduler's defaults start nothing on battery; a laptop mostly is.
-// StartWhenAvailable is off: no trigger here is one a run could catch up on.
+// StartWhenAvailable is off: a log-on missed is no log-on to catch up on.
+// Parallel: IgnoreNew counts one user's watcher against every other user's
+// log-on; the watcher itself keeps to one a session.
 std::string settings() {
   return element(
       "Settings",
-      element("MultipleInstancesPolicy", "IgnoreNew") +
+      element("MultipleInstancesPolicy", "Parallel") +
           element("DisallowStartIfOnBatteries", "false") +
           element("StopIfGoingOnBatteries", "false") + element("AllowHardTerminate", "true") +
           element("StartWhenAvailable", "false") + element("RunOnlyIfNetworkAvailable", "false") +
@@ -70,13 +62,15 @@ std::string settings() {
                   element("StopOnIdleEnd", "false") + element("RestartOnIdle", "false")) +
           element("AllowStartOnDemand", "true") + element("Enabled", "true") +
           element("Hidden", "false") + element("RunOnlyIfIdle", "false") +
-          element("WakeToRun", "false") + element("ExecutionTimeLimit", executionTimeLimit));
+          element("WakeToRun", "false") + element("ExecutionTimeLimit", executionTimeLimit) +
+          element("RestartOnFailure",
+                  element("Interval", restartInterval) + element("Count", restartCount)));
 }
 
 std::string actions(std::string_view launcherPath) {
   return "<Actions Context=\"Author\">" +
          element("Exec", textElement("Command", launcherPath) +
-                             textElement("Arguments", backgroundSwitch) +
+                             textElement("Arguments", watchSwitch) +
                              textElement("WorkingDirectory", directoryPart(launcherPath))) +
          "</Actions>";
 }

@@ -1,5 +1,5 @@
-// The Task Scheduler task that runs the launcher in the background: its XML
-// definition, built from the launcher's path and whom it runs for.
+// The Task Scheduler task that starts the launcher's watcher at log-on: its
+// XML definition, built from the launcher's path and whom it runs for.
 #pragma once
 
 #include <optional>
@@ -16,9 +16,9 @@ struct TaskPrincipal {
 };
 
 // The task's definition as Task Scheduler 2.0 takes it (ITaskFolder::RegisterTask,
-// schtasks /create /xml): runs `launcherPath` with backgroundSwitch, from its
-// folder, at log-on, at unlock, when Wi-Fi connects and after resume, as the
-// user with no elevation, on battery too, for at most a few minutes.
+// schtasks /create /xml): runs `launcherPath` with watchSwitch, from its
+// folder, at log-on, as the user with no elevation, on battery too, one
+// instance a user, with no time limit, started again if it fails.
 std::string taskDefinition(std::string_view launcherPath, const TaskPrincipal& principal);
 
 // `text` with &, < and > written as XML entities, so that it reads back as

@@ -1,24 +1,20 @@
 #!/usr/bin/env python3
 """Checks a task definition as Task Scheduler keeps it (under Wine, the file
-C:\\windows\\system32\\tasks\\NAME) against what the background task must be,
+C:\\windows\\system32\\tasks\\NAME) against what the watcher's task must be,
 and prints its action, one field a line: the command, its arguments and its
 working folder, for the caller to run exactly as registered.
 
 Usage: registered_task.py TASKFILE LAUNCHER | TASKFILE --settings
   LAUNCHER: the full Windows path the task must run. --settings: the
-  settings alone, all that Wine's own Task Scheduler keeps besides the
-  description; nothing printed.
+  settings that Wine's own Task Scheduler keeps (not the instances policy,
+  which it writes as IgnoreNew whatever it is given, nor the restart after a
+  failure); nothing printed.
 """
 import sys
 import xml.etree.ElementTree as ElementTree
 
 NS = {"t": "http://schemas.microsoft.com/windows/2004/02/mit/task"}
 EVERY_USER = "S-1-5-32-545"
-# The two events of the event trigger's query: (channel, what it selects).
-EVENTS = {
-    ("Microsoft-Windows-WLAN-AutoConfig/Operational", "*[System[EventID=8001]]"),
-    ("System", "*[System[Provider[@Name='Microsoft-Windows-Power-Troubleshooter'] and EventID=1]]"),
-}
 
 
 def read(path):
@@ -33,15 +29,25 @@ def text(element, path):
     return None if found is None else (found.text or "")
 
 
-def settings_faults(task):
-    settings = {name: text(task, f"t:Settings/t:{name}") for name in (
-        "DisallowStartIfOnBatteries", "StopIfGoingOnBatteries", "MultipleInstancesPolicy",
-        "ExecutionTimeLimit", "Enabled")}
-    if settings != {"DisallowStartIfOnBatteries": "false", "StopIfGoingOnBatteries": "false",
-                    "MultipleInstancesPolicy": "IgnoreNew", "ExecutionTimeLimit": "PT5M",
-                    "Enabled": "true"}:
-        return [f"settings {settings}: expected to start and go on on battery, one instance, "
-                "five minutes at most"]
+# The settings, and which of them Wine's own Task Scheduler keeps.
+SETTINGS = {
+    "DisallowStartIfOnBatteries": ("false", True),
+    "StopIfGoingOnBatteries": ("false", True),
+    "ExecutionTimeLimit": ("PT0S", True),
+    "Enabled": ("true", True),
+    "MultipleInstancesPolicy": ("Parallel", False),
+    "RestartOnFailure/t:Interval": ("PT1M", False),
+    "RestartOnFailure/t:Count": ("3", False),
+}
+
+
+def settings_faults(task, wine_own=False):
+    names = [name for name, (_, kept) in SETTINGS.items() if kept or not wine_own]
+    settings = {name: text(task, f"t:Settings/t:{name}") for name in names}
+    if settings != {name: SETTINGS[name][0] for name in names}:
+        return [f"settings {settings}: expected to start and go on on battery, no time limit"
+                + ("" if wine_own else ", an instance for each user, started again after a "
+                   "failure")]
     return []
 
 
@@ -49,20 +55,14 @@ def faults(task, launcher):
     found = settings_faults(task)
     triggers = task.find("t:Triggers", NS)
     kinds = sorted(child.tag.split("}")[1] for child in triggers) if triggers is not None else []
-    if kinds != ["EventTrigger", "LogonTrigger", "SessionStateChangeTrigger"]:
-        found.append(f"triggers {kinds}, expected log-on, session change and event")
+    if kinds != ["LogonTrigger"]:
+        found.append(f"triggers {kinds}, expected log-on alone")
     else:
         for trigger in triggers:
             if text(trigger, "t:Enabled") not in (None, "true"):
                 found.append(f"{trigger.tag} is not enabled")
             if text(trigger, "t:UserId") is not None:
                 found.append(f"{trigger.tag} fires for one user only")
-        if text(triggers, "t:SessionStateChangeTrigger/t:StateChange") != "SessionUnlock":
-            found.append("the session change is not the unlock")
-        query = ElementTree.fromstring(text(triggers, "t:EventTrigger/t:Subscription"))
-        events = {(select.get("Path"), select.text) for select in query.iter("Select")}
-        if events != EVENTS:
-            found.append(f"the event trigger selects {sorted(events)}")
     principals = task.findall("t:Principals/t:Principal", NS)
     if len(principals) != 1:
         found.append(f"{len(principals)} principals")
@@ -74,9 +74,9 @@ def faults(task, launcher):
                          "user's own session without elevation")
     actions = task.findall("t:Actions/t:Exec", NS)
     if len(actions) != 1 or text(actions[0], "t:Command") != launcher or \
-            text(actions[0], "t:Arguments") != "/background":
+            text(actions[0], "t:Arguments") != "/watch":
         found.append(f"runs {[(text(a, 't:Command'), text(a, 't:Arguments')) for a in actions]},"
-                     f" expected {launcher} /background")
+                     f" expected {launcher} /watch")
     return found
 
 
@@ -85,7 +85,7 @@ def main():
         sys.exit(__doc__.strip().splitlines()[-2])
     task = ElementTree.fromstring(read(sys.argv[1]))
     settings_only = sys.argv[2] == "--settings"
-    found = settings_faults(task) if settings_only else faults(task, sys.argv[2])
+    found = settings_faults(task, True) if settings_only else faults(task, sys.argv[2])
     if found:
         sys.exit(f"{sys.argv[1]}:\n  " + "\n  ".join(found) + "\n" + read(sys.argv[1]))
     if settings_only:

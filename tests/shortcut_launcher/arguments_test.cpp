@@ -7,7 +7,7 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-TEST(ParseArguments, NoneIsTheStartMenuRunAndTheSwitchesTheBackgroundRun) {
+TEST(ParseArguments, NoneIsTheStartMenuRunAndTheSwitchesTheBackgroundRunOrTheWatcher) {
   const struct {
     Arguments arguments;
     RunKind kind;
@@ -22,6 +22,8 @@ TEST(ParseArguments, NoneIsTheStartMenuRunAndTheSwitchesTheBackgroundRun) {
       {{"/logon", "90"}, RunKind::background, 90},
       {{"/LOGON", "3600"}, RunKind::background, 3600},
       {{"/logon", "007"}, RunKind::background, 7},
+      {{"/watch"}, RunKind::watch, 0},
+      {{"/Watch"}, RunKind::watch, 0},
   };
   for (const auto& c : cases) {
     Result<LaunchRequest> request = parseArguments(c.arguments);
@@ -40,6 +42,9 @@ TEST(ParseArguments, AnythingElseGivesTheUsageLine) {
       {"background"},
       {"/background", "5"},
       {"/background", "/logon"},
+      {"/watch", "/background"},
+      {"/watch", "30"},
+      {"watch"},
       {"/logon", ""},
       {"/logon", "3601"},
       {"/logon", "-1"},

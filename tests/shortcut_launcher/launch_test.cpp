@@ -2,6 +2,7 @@
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -48,10 +49,8 @@ public:
   Result<uint32_t> runAnswer = uint32_t{0};
   // Exit 1 leaves a scan that tells this; none: no scan at all.
   std::optional<ScanDiagnosis> scanAnswer;
-  // Eduroam comes in range at this instant: before it the program fails
-  // with no eduroam in the scan, from it on it connects.
-  std::optional<int64_t> eduroamFrom;
-  std::optional<int64_t> lastEnd;
+  std::string memory; // what the bounds remember
+  bool lockHeld = false;
   int64_t clock = start;
   int64_t runSeconds = programSeconds;
   std::vector<int64_t> runTimes;
@@ -77,9 +76,11 @@ public:
     transcript.push_back("lock " + path);
     if (lockAnswer == LockAnswer::fails)
       return Failure{"lock " + path + ": Access is denied."};
-    return lockAnswer == LockAnswer::free;
+    lockHeld = lockAnswer == LockAnswer::free;
+    return lockHeld;
   }
   Status waitForLock() override { return act("wait-for-lock", waitFailure); }
+  void releaseLock() override { lockHeld = false; }
   bool isFile(const std::string& path) override { return files.count(path) > 0; }
   uint64_t fileSize(const std::string& path) override { return path == log ? logSize : 0; }
   Status replaceFile(const std::string& from, const std::string& to) override {
@@ -100,11 +101,6 @@ public:
                          (output == ProgramOutput::log ? " into the log" : " in the window"));
     runTimes.push_back(clock - start);
     clock += runSeconds;
-    if (eduroamFrom) {
-      bool inRange = clock - runSeconds >= start + *eduroamFrom;
-      scanAnswer = showing(ScanCase::noEduroam);
-      runAnswer = uint32_t{inRange ? 0u : 1u};
-    }
     if (runAnswer && runAnswer.value() == 1 && scanAnswer)
       files.insert(scan);
     return runAnswer;
@@ -119,10 +115,9 @@ public:
                    record.outcome + (record.logProblem.empty() ? "" : " " + record.logProblem),
                recordFailure);
   }
-  std::optional<int64_t> lastProgramEnd() override { return lastEnd; }
-  Status recordProgramEnd(int64_t seconds) override {
-    transcript.push_back("program-end " + std::to_string(seconds - start));
-    lastEnd = seconds;
+  std::string runMemory() override { return memory; }
+  Status recordRunMemory(const std::string& text) override {
+    memory = text;
     return {};
   }
   void writeErrorLine(std::string_view line) override {
@@ -141,6 +136,67 @@ private:
   }
 };
 
+// Access points of the campus, by where the computer is on them.
+const WifiLink lectureHall{true, "eduroam", "3C:51:0E:4A:10:01", 2'437'000, -52};
+const WifiLink library{true, "eduroam", "3C:51:0E:4A:10:11", 5'180'000, -48};
+const WifiLink farCorner{true, "eduroam", "3C:51:0E:4A:10:21", 5'500'000, -81};
+const WifiLink labNetwork{true, "lab", "02:00:00:00:00:01", 2'412'000, -40};
+
+WifiReading on(std::vector<WifiLink> links) {
+  return WifiReading{false, std::move(links)};
+}
+const WifiReading refused{true, {}};
+
+// Native Wifi as told: each look reads the next reading (the last one
+// again once they run out), and each wait gives the next burst, moving the
+// platform's clock on; after the last, the watcher is told to leave.
+class FakeWifi : public WifiWatch {
+public:
+  FakeWifi(FakePlatform& platform, std::vector<Result<WifiReading>> readings,
+           std::vector<std::vector<WatchEvent>> bursts = {}, int64_t secondsBetween = 60)
+      : platform_(platform), readings_(std::move(readings)), bursts_(std::move(bursts)),
+        secondsBetween_(secondsBetween) {}
+
+  Result<WifiReading> read() override {
+    EXPECT_FALSE(platform_.lockHeld) << "a look takes the lock only after reading";
+    size_t at = std::min(looks_++, readings_.size() - 1);
+    return readings_[at];
+  }
+  std::vector<WatchEvent> waitForEvents() override {
+    EXPECT_FALSE(platform_.lockHeld) << "the watcher waits without the lock";
+    platform_.clock += secondsBetween_;
+    if (afterWait)
+      afterWait(waits_);
+    if (waits_ >= bursts_.size())
+      return {WatchEvent::leave};
+    return bursts_[waits_++];
+  }
+  size_t looks() const { return looks_; }
+  // Changes the world while the watcher waits: given how many waits came before.
+  std::function<void(size_t)> afterWait;
+
+private:
+  FakePlatform& platform_;
+  std::vector<Result<WifiReading>> readings_;
+  std::vector<std::vector<WatchEvent>> bursts_;
+  int64_t secondsBetween_;
+  size_t looks_ = 0, waits_ = 0;
+};
+
+// Opens a watch that reads `reading` at every look.
+WifiWatchOpener opening(FakePlatform& platform, Result<WifiReading> reading) {
+  return [&platform, reading] {
+    return Result<std::unique_ptr<WifiWatch>>(
+        std::make_unique<FakeWifi>(platform, std::vector<Result<WifiReading>>{reading}));
+  };
+}
+
+// The launch, on eduroam at 2.4 GHz: a background run's look calls for a run.
+uint32_t launch(const std::vector<std::string>& arguments, FakePlatform& platform) {
+  return ::launch(arguments, platform, opening(platform, on({lectureHall})));
+}
+
+const std::string reason = "log " + belowFiveGHzRunLine(2'437'000, -52) + "\n";
 const std::string runInWindow = "run " + programPath + " in " + folder + " in the window";
 const std::string runIntoLog = "run " + programPath + " in " + folder + " into the log";
 
@@ -172,8 +228,7 @@ TEST(StartMenuRun, RunsTheProgramInItsWindowAndLogsItsStatusAndEnd) {
                         runInWindow};
     if (status != 0)
       expected = concat({expected, reported(programFailedLine(status))});
-    expected =
-        concat({expected, {"program-end 3", "log " + exitStatusLine(status) + "\n", prompt}});
+    expected = concat({expected, {"log " + exitStatusLine(status) + "\n", prompt}});
     EXPECT_EQ(platform.transcript, expected) << status;
   }
 }
@@ -192,11 +247,11 @@ TEST(BackgroundRun, RunsAtOnceOrAfterTheWaitAskedForAndRecordsTheOutcome) {
   for (const auto& c : cases) {
     FakePlatform platform;
     EXPECT_EQ(launch(c.arguments, platform), 0u);
-    EXPECT_EQ(platform.transcript,
-              concat({c.wait,
-                      {"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n",
-                       runIntoLog, "program-end " + std::string(c.wait.empty() ? "3" : "33"),
-                       "record " + time + " 0 connected", "log exit status 0\n"}}))
+    EXPECT_EQ(
+        platform.transcript,
+        concat({c.wait,
+                {"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n", reason,
+                 runIntoLog, "record " + time + " 0 connected", "log exit status 0\n"}}))
         << testing::PrintToString(c.arguments);
   }
 }
@@ -227,22 +282,19 @@ TEST(Launch, EveryWayToFailSaysWhyAfterTheProgramsLines) {
     startMenu.runAnswer = c.status;
     startMenu.scanAnswer = c.scan;
     EXPECT_EQ(launch({}, startMenu), c.status) << c.outcome;
-    EXPECT_EQ(tail(startMenu.transcript, 6),
-              concat({{runInWindow},
-                      reported(c.line),
-                      {"program-end 3", "log " + exitStatusLine(c.status) + "\n", prompt}}))
+    EXPECT_EQ(
+        tail(startMenu.transcript, 5),
+        concat(
+            {{runInWindow}, reported(c.line), {"log " + exitStatusLine(c.status) + "\n", prompt}}))
         << c.outcome;
 
     FakePlatform background;
     background.runAnswer = c.status;
     background.scanAnswer = c.scan;
-    background.eduroamFrom.reset();
     EXPECT_EQ(launch({"/background"}, background), c.status) << c.outcome;
-    // The retried cases end with their line too; their attempts are below.
-    EXPECT_EQ(tail(background.transcript, 5),
+    EXPECT_EQ(tail(background.transcript, 4),
               concat({reported(c.line),
-                      {"program-end " + std::to_string(background.clock - start),
-                       "record " + time + " " + std::to_string(c.status) + " " + c.outcome,
+                      {"record " + time + " " + std::to_string(c.status) + " " + c.outcome,
                        "log " + exitStatusLine(c.status) + "\n"}}))
         << c.outcome;
   }
@@ -255,114 +307,6 @@ TEST(Launch, LinesOfTheScanCarryItsNumbersAsTheProgramWritesThem) {
                 .find(": record on line 3: wrong number of fields"),
             std::string::npos);
   EXPECT_NE(programFailedLine(0xC0000005).find("exit status 0xc0000005"), std::string::npos);
-}
-
-// Eduroam comes in range T seconds after the first attempt; the next
-// attempt begins 5 s after one ends, while it can begin within 60 s of the
-// first.
-TEST(BackgroundRun, TriesAgainWhileNoEduroamIsSeenUpToTheBound) {
-  const struct {
-    int64_t eduroamFrom, runSeconds;
-    std::vector<int64_t> attempts;
-    uint32_t status;
-  } cases[] = {
-      {0, 3, {0}, 0},
-      {5, 3, {0, 8}, 0},
-      {20, 3, {0, 8, 16, 24}, 0},
-      {45, 3, {0, 8, 16, 24, 32, 40, 48}, 0},
-      {56, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 0},
-      {57, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
-      {75, 3, {0, 8, 16, 24, 32, 40, 48, 56}, 1},
-      {75, 5, {0, 10, 20, 30, 40, 50, 60}, 1}, // the last begins at the bound
-      {0, 70, {0}, 0},
-      {75, 70, {0}, 1},
-  };
-  for (const auto& c : cases) {
-    std::string name = std::to_string(c.eduroamFrom) + " " + std::to_string(c.runSeconds);
-    FakePlatform platform;
-    platform.eduroamFrom = c.eduroamFrom;
-    platform.runSeconds = c.runSeconds;
-    EXPECT_EQ(launch({"/background"}, platform), c.status) << name;
-    EXPECT_EQ(platform.runTimes, c.attempts) << name;
-    // Each failed attempt says why; the scan it kept is moved aside first.
-    size_t whys =
-        static_cast<size_t>(std::count(platform.transcript.begin(), platform.transcript.end(),
-                                       "log " + std::string(noEduroamLine) + "\n"));
-    EXPECT_EQ(whys, c.attempts.size() - (c.status == 0 ? 1 : 0)) << name;
-    size_t moves =
-        static_cast<size_t>(std::count(platform.transcript.begin(), platform.transcript.end(),
-                                       "rename " + scan + " " + previousScan));
-    EXPECT_EQ(moves, c.attempts.size() - 1) << name;
-    EXPECT_EQ(platform.transcript.end()[-2], "record " + time + " " + std::to_string(c.status) +
-                                                 (c.status == 0 ? " connected" : " no-eduroam"))
-        << name;
-  }
-}
-
-// Only the cases that Wi-Fi coming up can end are tried again, and only in
-// the background.
-TEST(Launch, TriesOnceWhenWaitingCannotHelpOrTheStudentIsWatching) {
-  const struct {
-    std::vector<std::string> arguments;
-    uint32_t status;
-    std::optional<ScanCase> scan;
-    size_t attempts;
-  } cases[] = {
-      {{"/background"}, 1, ScanCase::noAccessPoints, 8},
-      {{"/background"}, 1, ScanCase::noEduroam, 8},
-      {{"/background"}, 1, std::nullopt, 1},
-      {{"/background"}, 1, ScanCase::eduroamBelow5GHz, 1},
-      {{"/background"}, 1, ScanCase::eduroamTooWeak, 1},
-      {{"/background"}, 1, ScanCase::unreadable, 1},
-      {{"/background"}, 1, ScanCase::suitable, 1},
-      {{"/background"}, 2, std::nullopt, 1},
-      {{}, 1, ScanCase::noAccessPoints, 1},
-      {{}, 1, ScanCase::noEduroam, 1},
-  };
-  for (const auto& c : cases) {
-    FakePlatform platform;
-    platform.runAnswer = c.status;
-    if (c.scan)
-      platform.scanAnswer = showing(*c.scan);
-    EXPECT_EQ(launch(c.arguments, platform), c.status);
-    EXPECT_EQ(platform.runTimes.size(), c.attempts)
-        << testing::PrintToString(c.arguments) << " "
-        << static_cast<int>(c.scan.value_or(ScanCase::suitable));
-  }
-}
-
-// The program's connect makes Windows report a connection, which starts a
-// background run: one that comes within two minutes of the end of a run that
-// ran the program is skipped, with a line in the log and nothing recorded.
-TEST(BackgroundRun, SkippedWithinTwoMinutesOfTheLastRunThatRanTheProgram) {
-  const struct {
-    std::optional<int64_t> lastEnd; // before now
-    bool skipped;
-  } cases[] = {
-      {std::nullopt, false}, {1, true},     {119, true},
-      {120, false},          {3600, false}, {-30, false}, // a clock put back
-  };
-  for (const auto& c : cases) {
-    FakePlatform platform;
-    if (c.lastEnd)
-      platform.lastEnd = start - *c.lastEnd;
-    EXPECT_EQ(launch({"/background"}, platform), 0u);
-    if (c.skipped) {
-      EXPECT_EQ(platform.transcript,
-                (Transcript{"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n",
-                            "log " + skippedRecentLine(*c.lastEnd) + "\n", "log exit status 0\n"}));
-    } else {
-      EXPECT_EQ(platform.runTimes.size(), 1u) << c.lastEnd.value_or(0);
-      EXPECT_EQ(platform.lastEnd, start + programSeconds);
-    }
-
-    FakePlatform startMenu;
-    if (c.lastEnd)
-      startMenu.lastEnd = start - *c.lastEnd;
-    EXPECT_EQ(launch({}, startMenu), 0u);
-    EXPECT_EQ(startMenu.runTimes.size(), 1u) << "a Start-menu run always runs";
-    EXPECT_EQ(startMenu.lastEnd, start + programSeconds) << "and counts as a run";
-  }
 }
 
 TEST(Launch, OneRunAtATimeInTheFolder) {
@@ -404,8 +348,8 @@ TEST(Launch, ScanLeftByAnEarlierRunIsMovedAsideBeforeTheProgram) {
   FakePlatform platform;
   platform.files.insert(scan);
   EXPECT_EQ(launch({"/background"}, platform), 0u);
-  EXPECT_EQ(tail(platform.transcript, 5)[0], "rename " + scan + " " + previousScan);
-  EXPECT_EQ(tail(platform.transcript, 5)[1], runIntoLog);
+  EXPECT_EQ(tail(platform.transcript, 4)[0], "rename " + scan + " " + previousScan);
+  EXPECT_EQ(tail(platform.transcript, 4)[1], runIntoLog);
 
   FakePlatform stuck;
   stuck.files.insert(scan);
@@ -424,7 +368,6 @@ TEST(Launch, ToolMissingBesideTheProgramStopsBeforeItAndNamesTheFolder) {
     platform.files.clear();
     EXPECT_EQ(launch(arguments, platform), exitToolMissing);
     EXPECT_TRUE(platform.runTimes.empty());
-    EXPECT_FALSE(platform.lastEnd) << "no program ran: the next run is not held back";
     std::string line = toolMissingLine(install);
     EXPECT_NE(line.find(install), std::string::npos);
     Transcript ending = reported(line);
@@ -480,14 +423,14 @@ TEST(Launch, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(launch({"/background"}, background), 0u);
   EXPECT_EQ(background.transcript,
             (Transcript{"mkdir " + folder, "lock " + lock, "open " + log, "error " + line,
-                        runIntoLog, "program-end 3", "record " + time + " 0 connected " + line}));
+                        runIntoLog, "record " + time + " 0 connected " + line}));
 
   FakePlatform startMenu;
   startMenu.openFailure = background.openFailure;
   EXPECT_EQ(launch({}, startMenu), 0u);
   EXPECT_EQ(startMenu.transcript,
             (Transcript{"use-window", "mkdir " + folder, "lock " + lock, "open " + log,
-                        "error " + line, runInWindow, "program-end 3", prompt}));
+                        "error " + line, runInWindow, prompt}));
 }
 
 TEST(BackgroundRun, FailedRecordIsLoggedAndTheProgramsStatusStands) {
@@ -565,7 +508,6 @@ TEST(Launch, OwnFailuresGiveOneLineAndTheirStatus) {
     if (logOpen)
       ending.push_back("log exit status 7\n");
     EXPECT_EQ(tail(background.transcript, ending.size()), ending) << c.name;
-    EXPECT_FALSE(background.lastEnd) << c.name;
   }
 }
 
@@ -582,10 +524,209 @@ TEST(Launch, FolderIsJoinedToAnyFullLocalAppData) {
     FakePlatform platform;
     platform.localAppDataValue = c.localAppData;
     EXPECT_EQ(launch({"/background"}, platform), 0u);
-    EXPECT_EQ(Transcript(platform.transcript.begin(), platform.transcript.begin() + 5),
+    EXPECT_EQ(Transcript(platform.transcript.begin(), platform.transcript.begin() + 6),
               (Transcript{"mkdir " + c.folder, "lock " + c.folder + "\\eduroam5g.lock",
-                          "open " + c.folder + "\\eduroam5g.log", "log " + time + "\n",
+                          "open " + c.folder + "\\eduroam5g.log", "log " + time + "\n", reason,
                           "run " + programPath + " in " + c.folder + " into the log"}));
+  }
+}
+
+// One look at the connection: a run only when it calls for one, the line
+// saying why before the program's; the everyday states leave no trace.
+TEST(BackgroundRun, LooksOnceAndRunsOnlyWhenTheConnectionCallsForOne) {
+  const Failure stopped{"WlanOpenHandle: The Wireless Local Area Network service is not running."};
+  const Transcript logOpened{"mkdir " + folder, "lock " + lock, "open " + log,
+                             "log " + time + "\n"};
+  const struct {
+    const char* what;
+    Result<WifiReading> reading;
+    uint32_t status;
+    Transcript transcript;
+  } cases[] = {
+      {"2.4 GHz", on({lectureHall}), 0,
+       concat({logOpened,
+               {reason, runIntoLog, "record " + time + " 0 connected", "log exit status 0\n"}})},
+      {"weak at 5 GHz", on({farCorner}), 0,
+       concat({logOpened,
+               {"log " + weakSignalRunLine(5'500'000, -81) + "\n", runIntoLog,
+                "record " + time + " 0 connected", "log exit status 0\n"}})},
+      {"a second interface", on({labNetwork, lectureHall}), 0,
+       concat({logOpened,
+               {reason, runIntoLog, "record " + time + " 0 connected", "log exit status 0\n"}})},
+      {"5 GHz", on({library}), 0, {"mkdir " + folder, "lock " + lock}},
+      {"another network", on({labNetwork}), 0, {"mkdir " + folder, "lock " + lock}},
+      {"no connection", on({}), 0, {"mkdir " + folder, "lock " + lock}},
+      {"details refused", refused, exitLocationOff,
+       concat({logOpened,
+               reported(std::string(locationOffLine)),
+               {"record " + time + " 9 location-off", "log exit status 9\n"}})},
+      {"Native Wifi failed", stopped, exitWifiUnreadable,
+       concat({logOpened,
+               reported(wifiReadFailureLine(stopped)),
+               {"record " + time + " 15 wifi-unreadable", "log exit status 15\n"}})},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    EXPECT_EQ(::launch({"/background"}, platform, opening(platform, c.reading)), c.status)
+        << c.what;
+    EXPECT_EQ(platform.transcript, c.transcript) << c.what;
+    EXPECT_FALSE(platform.lockHeld) << c.what;
+  }
+  FakePlatform noWatch;
+  EXPECT_EQ(::launch({"/background"}, noWatch,
+                     [&] { return Result<std::unique_ptr<WifiWatch>>(stopped); }),
+            exitWifiUnreadable);
+  EXPECT_EQ(noWatch.transcript.end()[-2], "record " + time + " 15 wifi-unreadable");
+}
+
+// IT's policy where it is set, else the user's choice: off runs nothing and
+// says so, on eduroam below 5 GHz as much as with the details refused.
+TEST(BackgroundRun, AutomaticConnectionSwitchedOffRunsNothingAndSaysSo) {
+  const struct {
+    std::optional<bool> policy, user;
+    std::optional<std::string> line; // none: it runs
+  } cases[] = {
+      {std::nullopt, std::nullopt, std::nullopt},     {std::nullopt, true, std::nullopt},
+      {std::nullopt, false, automaticOffLine(false)}, {false, true, automaticOffLine(true)},
+      {false, std::nullopt, automaticOffLine(true)},  {true, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    for (const WifiReading& reading : {on({lectureHall}), refused}) {
+      FakePlatform platform;
+      platform.policyAnswer.connectAutomatically = c.policy;
+      platform.userChoiceAnswer = c.user;
+      ::launch({"/background"}, platform, opening(platform, reading));
+      if (c.line) {
+        EXPECT_TRUE(platform.runTimes.empty());
+        EXPECT_EQ(tail(platform.transcript, 2),
+                  (Transcript{"log " + *c.line + "\n", "log exit status 0\n"}));
+      } else {
+        EXPECT_EQ(platform.runTimes.size(), reading.detailsRefused ? 0u : 1u);
+      }
+    }
+  }
+}
+
+// The watcher looks at its start and once after each burst, whatever the
+// events, and ends when told to leave.
+TEST(Watcher, LooksAtItsStartAndOnceAfterEachBurstUntilToldToLeave) {
+  const std::vector<WatchEvent> each[] = {
+      {WatchEvent::connected},
+      {WatchEvent::roamed},
+      {WatchEvent::signalChanged},
+      {WatchEvent::unlocked},
+      {WatchEvent::woke},
+      {WatchEvent::serviceBack},
+      {WatchEvent::connected, WatchEvent::roamed, WatchEvent::signalChanged, WatchEvent::unlocked},
+  };
+  for (const std::vector<WatchEvent>& burst : each) {
+    FakePlatform platform;
+    FakeWifi wifi(platform, {on({labNetwork}), on({lectureHall})}, {burst});
+    EXPECT_EQ(watch(wifi, platform), 0u);
+    EXPECT_EQ(wifi.looks(), 2u);
+    EXPECT_EQ(platform.runTimes, (std::vector<int64_t>{60})) << "the second look runs";
+  }
+  FakePlatform leaving;
+  FakeWifi wifi(leaving, {on({lectureHall})}, {{WatchEvent::unlocked, WatchEvent::leave}, {}});
+  EXPECT_EQ(watch(wifi, leaving), 0u);
+  EXPECT_EQ(wifi.looks(), 1u) << "a burst with leave in it ends the watcher";
+
+  FakePlatform fromTask;
+  FakeWifi* opened = nullptr;
+  EXPECT_EQ(::launch({"/watch"}, fromTask,
+                     [&] {
+                       auto made = std::make_unique<FakeWifi>(
+                           fromTask, std::vector<Result<WifiReading>>{on({library})},
+                           std::vector<std::vector<WatchEvent>>{{WatchEvent::woke}});
+                       opened = made.get();
+                       return Result<std::unique_ptr<WifiWatch>>(std::move(made));
+                     }),
+            0u);
+  ASSERT_NE(opened, nullptr);
+}
+
+// On eduroam at 2.4 GHz where no 5 GHz access point is in range, a look a
+// minute: a run every 5 minutes at most for the access point, 4 an hour at
+// most, each skip logged once while it repeats.
+TEST(Watcher, BoundsKeepRunsForOneAccessPointRareAndLogEachSkipOnce) {
+  FakePlatform platform;
+  platform.runAnswer = uint32_t{1};
+  platform.scanAnswer = showing(ScanCase::eduroamBelow5GHz, -52, 2.437);
+  std::vector<std::vector<WatchEvent>> bursts(63, {WatchEvent::signalChanged});
+  FakeWifi wifi(platform, {on({lectureHall})}, bursts);
+  EXPECT_EQ(watch(wifi, platform), 0u);
+  // Looks at 0, 63, 123 ... (each run takes 3 s); held until 300 s after
+  // each, and from the fourth run until the first is an hour old.
+  EXPECT_EQ(platform.runTimes, (std::vector<int64_t>{0, 303, 606, 909, 3612}));
+  auto count = [&](const std::string& line) {
+    return std::count(platform.transcript.begin(), platform.transcript.end(), "log " + line + "\n");
+  };
+  EXPECT_EQ(count(accessPointHeldLine(63)), 5);
+  EXPECT_EQ(count(runLimitLine()), 1);
+  EXPECT_EQ(std::count_if(platform.transcript.begin(), platform.transcript.end(),
+                          [](const std::string& entry) { return entry.starts_with("record "); }),
+            5);
+}
+
+// What the bounds remember outlives the process: the one-shot run of an
+// earlier version's task honours the watcher's, and a restarted watcher too.
+TEST(Watcher, BoundsHoldAcrossProcesses) {
+  FakePlatform watcher;
+  watcher.runAnswer = uint32_t{1};
+  watcher.scanAnswer = showing(ScanCase::noEduroam);
+  FakeWifi wifi(watcher, {on({lectureHall})});
+  watch(wifi, watcher);
+  ASSERT_EQ(watcher.runTimes.size(), 1u);
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/background"}, std::vector<std::string>{"/watch"}}) {
+    FakePlatform next;
+    next.memory = watcher.memory;
+    next.clock = watcher.clock + 30;
+    int64_t since = next.clock - start;
+    EXPECT_EQ(launch(arguments, next), 0u);
+    EXPECT_TRUE(next.runTimes.empty());
+    EXPECT_EQ(tail(next.transcript, 2),
+              (Transcript{"log " + accessPointHeldLine(since) + "\n", "log exit status 0\n"}));
+  }
+}
+
+// The watcher reads the policy and the connection at each look, and the
+// refusal of the details is recorded once while it lasts.
+TEST(Watcher, EachLookReadsThePolicyAndRecordsARefusalOnce) {
+  FakePlatform platform;
+  platform.policyAnswer.connectAutomatically = false;
+  FakeWifi wifi(platform,
+                {on({lectureHall}), on({lectureHall}), refused, refused, on({library}), refused},
+                std::vector<std::vector<WatchEvent>>(5, {WatchEvent::unlocked}));
+  wifi.afterWait = [&](size_t waits) {
+    if (waits == 0)
+      platform.policyAnswer.connectAutomatically.reset();
+  };
+  watch(wifi, platform);
+  EXPECT_EQ(platform.runTimes, (std::vector<int64_t>{60}));
+  auto records = std::count(platform.transcript.begin(), platform.transcript.end(),
+                            "record " + time + " 9 location-off");
+  EXPECT_EQ(records, 2) << "once for the two looks in a row, once again after 5 GHz";
+  EXPECT_EQ(platform.transcript[4], "log " + automaticOffLine(true) + "\n");
+}
+
+// A run in progress (the Start-menu run) holds the folder: the look that
+// calls for a run says so; one that finds nothing to do says nothing.
+TEST(Watcher, RunInProgressHoldsTheLookBack) {
+  for (const WifiLink& link : {lectureHall, library}) {
+    FakePlatform platform;
+    platform.lockAnswer = LockAnswer::held;
+    FakeWifi wifi(platform, {on({link})});
+    watch(wifi, platform);
+    EXPECT_TRUE(platform.runTimes.empty());
+    Transcript expected{"mkdir " + folder, "lock " + lock};
+    if (link.BSSID == lectureHall.BSSID)
+      expected = concat({expected,
+                         {"open " + log, "log " + time + "\n",
+                          "log " + std::string(skippedBusyLine) + "\n", "log exit status 0\n"}});
+    EXPECT_EQ(platform.transcript, expected);
+    EXPECT_TRUE(platform.memory.empty()) << "only the run that holds the folder writes";
   }
 }
 

@@ -80,7 +80,7 @@ TEST(Schedule, RegistersTheTaskForEveryUserOrForTheUserAlone) {
     EXPECT_EQ(schedule(ScheduleAction::schedule, scheduler), 0u);
     EXPECT_EQ(scheduler.transcript,
               (Transcript{"register " + c.name, "Registered the scheduled task \"" + c.name +
-                                                    "\": \"" + launcher + "\" /background"}));
+                                                    "\": \"" + launcher + "\" /watch"}));
     EXPECT_EQ(scheduler.principalSid, c.principal);
     EXPECT_EQ(scheduler.definition, taskDefinition(launcher, TaskPrincipal{c.principal}));
   }

@@ -1,5 +1,6 @@
 #include "shortcut_launcher/task_definition.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 #include <vector>
@@ -43,31 +44,30 @@ TEST(TaskDefinition, TheLaunchersPathIsTextWhateverItHolds) {
     std::string document = taskDefinition(launcher, {});
     EXPECT_EQ(markup(document), markup(reference)) << launcher;
     EXPECT_EQ(texts(document, "Command"), std::vector{launcher});
-    EXPECT_EQ(texts(document, "Arguments"), std::vector<std::string>{"/background"});
+    EXPECT_EQ(texts(document, "Arguments"), std::vector<std::string>{"/watch"});
     EXPECT_EQ(texts(document, "WorkingDirectory"), std::vector{folder});
   }
 }
 
-// The event query is a document of its own, carried as the trigger's text.
-TEST(TaskDefinition, OneEventTriggerForWiFiConnectedAndResume) {
-  std::vector<std::string> queries =
-      texts(taskDefinition(plainFolder + "\\eduroam5g-launcher.exe", {}), "Subscription");
-  ASSERT_EQ(queries.size(), 1u);
-  EXPECT_EQ(markup(queries[0]),
-            (std::vector<std::string>{
-                "<QueryList>",
-                "<Query Id=\"0\">",
-                "<Select Path=\"Microsoft-Windows-WLAN-AutoConfig/Operational\">",
-                "</Select>",
-                "<Select Path=\"System\">",
-                "</Select>",
-                "</Query>",
-                "</QueryList>",
-            }));
-  EXPECT_NE(queries[0].find("*[System[EventID=8001]]"), std::string::npos);
-  EXPECT_NE(queries[0].find("*[System[Provider[@Name='Microsoft-Windows-Power-Troubleshooter'] "
-                            "and EventID=1]]"),
-            std::string::npos);
+// The watcher starts at log-on and follows the rest itself: one instance a
+// user (the watcher keeps one a session), for as long as the session
+// lasts, started again if it fails.
+TEST(TaskDefinition, StartsTheWatcherAtLogOnForEachUserWithNoLimit) {
+  std::string document = taskDefinition(plainFolder + "\\eduroam5g-launcher.exe", {});
+  std::vector<std::string> tags = markup(document);
+  size_t from =
+      static_cast<size_t>(std::find(tags.begin(), tags.end(), "<Triggers>") - tags.begin());
+  ASSERT_LT(from, tags.size());
+  EXPECT_EQ(std::vector<std::string>(tags.begin() + static_cast<long>(from),
+                                     tags.begin() + static_cast<long>(from) + 6),
+            (std::vector<std::string>{"<Triggers>", "<LogonTrigger>", "<Enabled>", "</Enabled>",
+                                      "</LogonTrigger>", "</Triggers>"}));
+  EXPECT_EQ(texts(document, "MultipleInstancesPolicy"), std::vector<std::string>{"Parallel"});
+  EXPECT_EQ(texts(document, "ExecutionTimeLimit"), std::vector<std::string>{"PT0S"});
+  EXPECT_EQ(texts(document, "Interval"), std::vector<std::string>{"PT1M"});
+  EXPECT_EQ(texts(document, "Count"), std::vector<std::string>{"3"});
+  EXPECT_EQ(texts(document, "DisallowStartIfOnBatteries"), std::vector<std::string>{"false"});
+  EXPECT_EQ(texts(document, "StopIfGoingOnBatteries"), std::vector<std::string>{"false"});
 }
 
 // Every user: the Users group, and triggers for anyone. One user: that user
@@ -78,8 +78,7 @@ TEST(TaskDefinition, RunsForEveryUserOrForOneWithoutElevation) {
     TaskPrincipal principal;
     std::vector<std::string> groups, users;
   } cases[] = {
-      {{}, {"S-1-5-32-545"}, {}},
-      {{sid}, {}, {sid, sid, sid}}, // log-on and unlock triggers, principal
+      {{}, {"S-1-5-32-545"}, {}}, {{sid}, {}, {sid, sid}}, // the log-on trigger, the principal
   };
   for (const auto& c : cases) {
     std::string document = taskDefinition(plainFolder + "\\eduroam5g-launcher.exe", c.principal);
@@ -87,7 +86,6 @@ TEST(TaskDefinition, RunsForEveryUserOrForOneWithoutElevation) {
     EXPECT_EQ(texts(document, "UserId"), c.users);
     EXPECT_EQ(texts(document, "LogonType"), std::vector<std::string>{"InteractiveToken"});
     EXPECT_EQ(texts(document, "RunLevel"), std::vector<std::string>{"LeastPrivilege"});
-    EXPECT_EQ(texts(document, "StateChange"), std::vector<std::string>{"SessionUnlock"});
   }
 }
 
