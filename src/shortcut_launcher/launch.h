@@ -23,7 +23,7 @@ constexpr uint32_t exitFolderFailed = 5;    // %LOCALAPPDATA%\eduroam5g cannot b
 constexpr uint32_t exitProgramFailed = 7;   // eduroam5g.exe beside the launcher cannot be run
 constexpr uint32_t exitToolMissing = 8;     // wifiinfoview.exe is not beside the launcher
 constexpr uint32_t exitLocationOff = 9;     // Windows withheld the Wi-Fi connection's details
-constexpr uint32_t exitWifiUnreadable = 12; // the Wi-Fi connection could not be read
+constexpr uint32_t exitWifiUnreadable = 15; // the Wi-Fi connection could not be read
 
 // Windows' Wi-Fi connection and its events (windowsWifiWatch), opened only
 // by the runs that look at it.

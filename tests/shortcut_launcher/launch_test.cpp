@@ -563,7 +563,7 @@ TEST(BackgroundRun, LooksOnceAndRunsOnlyWhenTheConnectionCallsForOne) {
       {"Native Wifi failed", stopped, exitWifiUnreadable,
        concat({logOpened,
                reported(wifiReadFailureLine(stopped)),
-               {"record " + time + " 12 wifi-unreadable", "log exit status 12\n"}})},
+               {"record " + time + " 15 wifi-unreadable", "log exit status 15\n"}})},
   };
   for (const auto& c : cases) {
     FakePlatform platform;
@@ -576,7 +576,7 @@ TEST(BackgroundRun, LooksOnceAndRunsOnlyWhenTheConnectionCallsForOne) {
   EXPECT_EQ(::launch({"/background"}, noWatch,
                      [&] { return Result<std::unique_ptr<WifiWatch>>(stopped); }),
             exitWifiUnreadable);
-  EXPECT_EQ(noWatch.transcript.end()[-2], "record " + time + " 12 wifi-unreadable");
+  EXPECT_EQ(noWatch.transcript.end()[-2], "record " + time + " 15 wifi-unreadable");
 }
 
 // IT's policy where it is set, else the user's choice: off runs nothing and

@@ -231,7 +231,7 @@ TEST(BackgroundRun, AppendsTimeLinesAndStatusOfEachRunAndRecordsTheLast) {
   const std::string readFailure = wifiReadFailureLine(Failure{""});
   EXPECT_EQ(second.standardError.substr(0, readFailure.size()), readFailure);
   const std::string firstTail = std::string(startMenuRunLine) + "\nexit status 0\n";
-  const std::string secondTail = second.standardError + "exit status 12\n";
+  const std::string secondTail = second.standardError + "exit status 15\n";
   std::string log = installation.logText();
   size_t firstEnd = log.find(firstTail);
   ASSERT_NE(firstEnd, std::string::npos) << log;
