@@ -142,6 +142,10 @@ ADDITIONS = [
     "INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`) "
     "VALUES ('LogOnShortcut', 'LogOn', 'EDUROA~1.LNK|eduroam5g (connect at log-on).lnk', "
     "'StartupFolder', 1)",
+    # The event source's message file: a REG_EXPAND_SZ ('#%'), as the Event
+    # Log asks; wixl writes only a REG_SZ.
+    "UPDATE `Registry` SET `Value` = '#%[INSTALLDIR]eduroam5g-launcher.exe' "
+    "WHERE `Name` = 'EventMessageFile'",
 ]
 
 

@@ -1,6 +1,7 @@
 #include "shortcut_launcher/launch.h"
 
 #include "shortcut_launcher/arguments.h"
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
 #include "shortcut_launcher/wifi_check.h"
@@ -72,10 +73,8 @@ struct Noted {
 };
 
 // The line of a look that the rules or the bounds held back.
-std::string skipLine(const Check& check, const Policy& policy) {
+std::string skipLine(const Check& check) {
   switch (check.verdict) {
-  case Verdict::automaticOff:
-    return automaticOffLine(policy.connectAutomatically.has_value());
   case Verdict::accessPointHeld:
     return accessPointHeldLine(check.sinceRun);
   case Verdict::weakTooSoon:
@@ -170,8 +169,11 @@ private:
     log_.open(folder, true);
     if (check.verdict == Verdict::detailsRefused)
       return end({exitLocationOff, Outcome::locationOff, std::string(locationOffLine)});
+    if (check.verdict == Verdict::automaticOff)
+      return end(
+          {0, Outcome::automaticOff, automaticOffLine(policy.connectAutomatically.has_value())});
     if (!callsForRun(check.verdict))
-      return skip(skipLine(check, policy));
+      return skip(skipLine(check));
     log_.note(check.verdict == Verdict::runWeakSignal
                   ? weakSignalRunLine(check.link.centerFrequencyKHz, check.link.RSSI)
                   : belowFiveGHzRunLine(check.link.centerFrequencyKHz, check.link.RSSI));
@@ -241,10 +243,17 @@ private:
     if (!ending.why.empty())
       log_.report(ending.why);
     if (kind_ == RunKind::background) {
-      LastRunRecord record{log_.time(), ending.status, std::string(outcomeWord(ending.outcome)),
-                           log_.problem()};
+      LastRunRecord record{log_.time(),
+                           ending.status,
+                           std::string(outcomeWord(ending.outcome)),
+                           log_.problem(),
+                           ending.outcome == Outcome::connected,
+                           isFailure(ending.outcome)};
       if (Status recorded = platform_.recordLastRun(record); !recorded)
         log_.report(lastRunFailureLine(recorded.failure()));
+      if (Status reported = platform_.reportOutcome(outcomeEvent(ending.outcome, ending.why));
+          !reported)
+        log_.report(eventLogFailureLine(reported.failure()));
     }
     log_.close(ending.status);
     return ending.status;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scan_evaluation/scan_diagnosis.h"
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/policy.h"
 #include "support/result.h"
 
@@ -29,6 +30,8 @@ struct LastRunRecord {
   uint32_t status;  // the launcher's exit status
   std::string outcome;
   std::string logProblem; // why the log could not be written; empty: none
+  bool connected = false; // kept as the last connection's time
+  bool failed = false;    // kept as the last failure, with its outcome
 };
 
 class LauncherPlatform {
@@ -86,6 +89,8 @@ public:
   // recordRunMemory left it; empty when never recorded or not a text.
   virtual std::string runMemory() = 0;
   virtual Status recordRunMemory(const std::string& text) = 0;
+  // A background run's outcome, to the Application log.
+  virtual Status reportOutcome(const OutcomeEvent& event) = 0;
 
   virtual void writeErrorLine(std::string_view line) = 0;
   // Waits for a key, with a prompt, only when no other process shares the

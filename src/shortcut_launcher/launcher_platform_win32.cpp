@@ -1,5 +1,6 @@
 #include "shortcut_launcher/clock.h"
 #include "shortcut_launcher/console_window.h"
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/files.h"
 #include "shortcut_launcher/folder_lock.h"
 #include "shortcut_launcher/last_run.h"
@@ -65,6 +66,7 @@ public:
   Status recordLastRun(const LastRunRecord& record) override { return ::recordLastRun(record); }
   std::string runMemory() override { return readRunMemoryText(); }
   Status recordRunMemory(const std::string& text) override { return recordRunMemoryText(text); }
+  Status reportOutcome(const OutcomeEvent& event) override { return reportEvent(event); }
 
   void writeErrorLine(std::string_view line) override {
     writeStandardError(std::string(line) + "\n");

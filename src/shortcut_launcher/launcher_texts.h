@@ -56,19 +56,38 @@ inline constexpr std::string_view wlanBssListOperation = "WlanGetNetworkBssList"
 inline constexpr std::string_view watcherWindowClass = "eduroam5g watcher";
 // The claim a watcher holds on its log-on session (Local\ is the session's).
 inline constexpr std::string_view watcherClaimName = "Local\\eduroam5g watcher";
+inline constexpr std::string_view getTaskOperation = "GetTask";
+// Reading who may change the launcher and its folder.
+inline constexpr std::string_view securityInfoOperation = "GetNamedSecurityInfo";
+inline constexpr std::string_view securityOwnerOperation = "GetSecurityDescriptorOwner";
+inline constexpr std::string_view securityDaclOperation = "GetSecurityDescriptorDacl";
+inline constexpr std::string_view aceOperation = "GetAce";
+inline constexpr std::string_view registerEventSourceOperation = "RegisterEventSource";
+inline constexpr std::string_view reportEventOperation = "ReportEvent";
 
 // Under HKCU\Software\eduroam5g, for fleet scripts: the last background
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,
 // outcomeWord) and the log's problem (REG_SZ, a line; removed when there is
-// none). For the bounds on automatic runs: what they remember of the last
-// hour's runs (REG_SZ, as writeRunMemory gives it). LastProgramEnd, which
-// earlier versions wrote, is no longer read.
+// none). Over time: the last connection's time (REG_SZ), and the last
+// failure's outcome and time (REG_SZ, lastFailureText). For the bounds on
+// automatic runs: what they remember of the last hour's runs (REG_SZ, as
+// writeRunMemory gives it). LastProgramEnd, which earlier versions wrote, is
+// no longer read.
 inline constexpr std::string_view lastRunKeyName = "HKCU\\Software\\eduroam5g";
 inline constexpr std::string_view lastRunValue = "LastRun";
 inline constexpr std::string_view lastExitStatusValue = "LastExitStatus";
 inline constexpr std::string_view lastOutcomeValue = "LastOutcome";
 inline constexpr std::string_view logProblemValue = "LogProblem";
 inline constexpr std::string_view runMemoryValue = "AutomaticRuns";
+inline constexpr std::string_view lastConnectedValue = "LastConnected";
+inline constexpr std::string_view lastFailureValue = "LastFailure";
+// "tool-missing 2026-12-15T14:10:03+01:00": the word, a space, the time.
+inline std::string lastFailureText(std::string_view outcome, std::string_view time) {
+  return std::string(outcome) + " " + std::string(time);
+}
+
+// The Application log's source of the background runs' events.
+inline constexpr std::string_view eventSourceName = "eduroam5g";
 
 inline constexpr std::string_view usageLine =
     "usage: eduroam5g-launcher.exe [/background | /watch | /logon [SECONDS] | /schedule | "
@@ -105,6 +124,30 @@ inline std::string taskRegisterFailureLine(const Failure& failure) {
 inline std::string taskRemoveFailureLine(const Failure& failure) {
   return wrapFailure("error removing the scheduled task: ", failure).text;
 }
+// Why /schedule with administrator rights registered the account's own task,
+// as in "Not for every user: users other than administrators can change C:\...".
+inline std::string usersCanChangeReason(std::string_view path) {
+  return "users other than administrators can change " + std::string(path);
+}
+inline std::string notEveryUserRunsReason(std::string_view path) {
+  return "not every user can run " + std::string(path);
+}
+inline std::string notForEveryUserLine(std::string_view reason) {
+  return "Not for every user: " + std::string(reason) +
+         " (the task for every user runs only a launcher that only administrators can change "
+         "and every user can run, as the installer's)";
+}
+// SYSTEM, as the installer runs the launcher, never logs on: no task of its own.
+inline Failure noTaskForSystemFailure(std::string_view reason) {
+  return Failure{"not for every user, as " + std::string(reason) +
+                 ", and SYSTEM has no task of its own"};
+}
+// /unschedule without administrator rights, when the task for every user is there.
+inline std::string everyUsersTaskLeftLine() {
+  return "The scheduled task \"" + std::string(allUsersTaskName) +
+         "\" for every user is left: an administrator removes it with eduroam5g-launcher.exe " +
+         std::string(unscheduleSwitch) + " from an administrator's Command Prompt";
+}
 
 // Shown when the run is over and the window would otherwise close.
 inline constexpr std::string_view keyPrompt = "Press any key to close this window.";
@@ -137,6 +180,9 @@ inline std::string programFailureLine(const Failure& failure) {
 }
 inline std::string lastRunFailureLine(const Failure& failure) {
   return wrapFailure("error recording the last run: ", failure).text;
+}
+inline std::string eventLogFailureLine(const Failure& failure) {
+  return wrapFailure("error writing to the Event Log: ", failure).text;
 }
 
 // The log's first line of a Start-menu run, after its time: the program's
@@ -242,6 +288,7 @@ enum class Outcome {
   usage,            // a command line the launcher does not take
   setupFailed,      // the launcher's folder, its lock or the earlier scan's move failed
   locationOff,      // Windows withheld the Wi-Fi connection (location access off); not run
+  automaticOff,     // a run was called for, but automatic connection is off; not run
   wifiUnreadable,   // the Wi-Fi connection could not be read; not run
 };
 inline std::string_view outcomeWord(Outcome outcome) {
@@ -271,7 +318,9 @@ inline std::string_view outcomeWord(Outcome outcome) {
   case Outcome::setupFailed:
     return "setup-failed";
   case Outcome::locationOff:
-    return "location-off";
+    return "location-access-off";
+  case Outcome::automaticOff:
+    return "automatic-connection-off";
   case Outcome::wifiUnreadable:
     return "wifi-unreadable";
   }

@@ -29,6 +29,10 @@ NO_IMPERSONATE = 0x800
 ON_REMOVAL = re.compile(r"\$\w+=2\b")
 # A shortcut's target as a folder and a file name: [INSTALLDIR]name.exe.
 FOLDER_AND_NAME = re.compile(r"\[(\w+)\]([^\[\]\\]+)")
+# The Application log's source, named where the launcher names it.
+EVENT_SOURCE = re.search(r'eventSourceName = "([^"]+)"', (
+    Path(__file__).resolve().parents[2] / "src/shortcut_launcher/launcher_texts.h").read_text())[1]
+EVENT_SOURCE_KEY = "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\" + EVENT_SOURCE
 
 
 def table(package, name):
@@ -80,6 +84,7 @@ def faults(package):
         if file["FileName"].lower().endswith((".exe", ".dll")) and not file["Version"]:
             found.append(f"file {file['File']} is a program without a file version")
     found += custom_action_faults(package, files, components, features)
+    found += event_source_faults(files, registry, components, features)
     for folder in table(package, "CreateFolder"):
         if folder["Directory_"] in SYSTEM_FOLDERS:
             found.append(f"component {folder['Component_']} would remove {folder['Directory_']}")
@@ -116,6 +121,27 @@ def custom_action_faults(package, files, components, features):
     return found
 
 
+def event_source_faults(files, registry, components, features):
+    """The event source's message file is the installed launcher, a
+    REG_EXPAND_SZ ('#%'); it supports errors, warnings and information; it is
+    installed with the launcher in every feature."""
+    rows = {row["Name"]: row for row in registry.values()
+            if int(row["Root"]) == HKLM and row["Key"].casefold() == EVENT_SOURCE_KEY.casefold()}
+    launcher = next(f for f in files.values() if f["FileName"].endswith("eduroam5g-launcher.exe"))
+    installed = f"[{components[launcher['Component_']]['Directory_']}]eduroam5g-launcher.exe"
+    found, message = [], rows.get("EventMessageFile")
+    if not message or message["Value"] not in (f"#%{installed}", f"#%[#{launcher['File']}]"):
+        found.append(f"event source {EVENT_SOURCE}: EventMessageFile is not the installed launcher "
+                     f"as a REG_EXPAND_SZ: {message and message['Value']}")
+    if "TypesSupported" not in rows or rows["TypesSupported"]["Value"] != "#7":
+        found.append(f"event source {EVENT_SOURCE}: TypesSupported is not 7")
+    if message:
+        for missing in sorted(features.get(launcher["Component_"], set()) -
+                              features.get(message["Component_"], set())):
+            found.append(f"event source {EVENT_SOURCE}: not in feature {missing}")
+    return found
+
+
 # A copy of a good package broken by one query, and the fault it must show.
 BREAKAGES = [
     ("UPDATE `Component` SET `KeyPath` = '' WHERE `Component` = 'LogOn'",
@@ -141,6 +167,12 @@ BREAKAGES = [
      "file eduroam5g.exe is a program without a file version"),
     ("INSERT INTO `CreateFolder` (`Directory_`, `Component_`) VALUES ('ProgramMenuFolder', 'LogOn')",
      "component LogOn would remove ProgramMenuFolder"),
+    ("UPDATE `Registry` SET `Value` = '[INSTALLDIR]eduroam5g-launcher.exe' "
+     "WHERE `Name` = 'EventMessageFile'", "event source eduroam5g: EventMessageFile"),
+    ("DELETE FROM `Registry` WHERE `Name` = 'TypesSupported'",
+     "event source eduroam5g: TypesSupported"),
+    ("DELETE FROM `FeatureComponents` WHERE `Feature_` = 'ConnectAtLogOn' "
+     "AND `Component_` = 'EventSource'", "event source eduroam5g: not in feature ConnectAtLogOn"),
 ]
 
 
@@ -163,7 +195,7 @@ def main():
     if failed:
         sys.exit(1)
     print(f"Table rules: key paths, shortcuts' files and programs, custom actions' programs, "
-          f"file versions, folders: "
+          f"file versions, folders, the event source: "
           f"hold for {len(sys.argv) - 1} packages, and catch {len(BREAKAGES)} faults.")
 
 

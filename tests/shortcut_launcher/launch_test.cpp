@@ -50,11 +50,17 @@ public:
   // Exit 1 leaves a scan that tells this; none: no scan at all.
   std::optional<ScanDiagnosis> scanAnswer;
   std::string memory; // what the bounds remember
+  // What a background run's look reads; none: on eduroam at 2.4 GHz.
+  std::optional<Result<WifiReading>> reading;
   bool lockHeld = false;
   int64_t clock = start;
   int64_t runSeconds = programSeconds;
   std::vector<int64_t> runTimes;
   Transcript transcript;
+  // Kept apart from the transcript: what a background run leaves over time.
+  std::vector<LastRunRecord> records;
+  std::vector<OutcomeEvent> events;
+  std::optional<Failure> eventFailure;
 
   Result<std::string> ownPath() override { return ownPathAnswer; }
   Policy policy() override { return policyAnswer; }
@@ -111,11 +117,18 @@ public:
     return Failure{"open " + path + ": File not found."};
   }
   Status recordLastRun(const LastRunRecord& record) override {
+    records.push_back(record);
     return act("record " + record.time + " " + std::to_string(record.status) + " " +
                    record.outcome + (record.logProblem.empty() ? "" : " " + record.logProblem),
                recordFailure);
   }
   std::string runMemory() override { return memory; }
+  Status reportOutcome(const OutcomeEvent& event) override {
+    events.push_back(event);
+    if (eventFailure)
+      return *eventFailure;
+    return {};
+  }
   Status recordRunMemory(const std::string& text) override {
     memory = text;
     return {};
@@ -193,7 +206,8 @@ WifiWatchOpener opening(FakePlatform& platform, Result<WifiReading> reading) {
 
 // The launch, on eduroam at 2.4 GHz: a background run's look calls for a run.
 uint32_t launch(const std::vector<std::string>& arguments, FakePlatform& platform) {
-  return ::launch(arguments, platform, opening(platform, on({lectureHall})));
+  return ::launch(arguments, platform,
+                  opening(platform, platform.reading.value_or(on({lectureHall}))));
 }
 
 const std::string reason = "log " + belowFiveGHzRunLine(2'437'000, -52) + "\n";
@@ -298,6 +312,169 @@ TEST(Launch, EveryWayToFailSaysWhyAfterTheProgramsLines) {
                        "log " + exitStatusLine(c.status) + "\n"}}))
         << c.outcome;
   }
+}
+
+// Every outcome of a background run goes to the Event Log with its fixed ID
+// and level (IT's queries name them), its word and its Why line; the last
+// connection and the last failure are kept beside the last run.
+TEST(BackgroundRun, EachOutcomeIsAnEventOfItsOwnIdAndLevelAndKeptOverTime) {
+  using L = EventLevel;
+  ScanDiagnosis unreadable = showing(ScanCase::unreadable, 0, 0, "record on line 3: no");
+  const struct {
+    std::vector<std::string> arguments;
+    void (*set)(FakePlatform&);
+    uint16_t id;
+    EventLevel level;
+    std::string word, why;
+  } cases[] = {
+      {{"/background"}, [](FakePlatform&) {}, 1000, L::information, "connected", ""},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::noEduroam);
+       },
+       1001,
+       L::information,
+       "no-eduroam",
+       std::string(noEduroamLine)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::noAccessPoints);
+       },
+       2001,
+       L::warning,
+       "no-access-points",
+       std::string(noAccessPointsLine)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::eduroamBelow5GHz, -48, 2.437);
+       },
+       2002,
+       L::warning,
+       "eduroam-below-5ghz",
+       eduroamBelow5GHzLine(-48, 2.437)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::eduroamTooWeak);
+       },
+       2003,
+       L::warning,
+       "eduroam-too-weak",
+       std::string(eduroamTooWeakLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.files.clear(); },
+       3001,
+       L::error,
+       "tool-missing",
+       toolMissingLine(install)},
+      {{"/background"},
+       [](FakePlatform& p) { p.runAnswer = 1u; },
+       3002,
+       L::error,
+       "export-failed",
+       std::string(exportFailedLine)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::unreadable, 0, 0, "record on line 3: no");
+       },
+       3003,
+       L::error,
+       "scan-unreadable",
+       scanUnreadableLine(unreadable.readerText)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::suitable);
+       },
+       3004,
+       L::error,
+       "connect-failed",
+       std::string(connectFailedLine)},
+      {{"/logon"},
+       [](FakePlatform& p) { p.runAnswer = 0xC0000005u; },
+       3005,
+       L::error,
+       "program-failed",
+       programFailedLine(0xC0000005)},
+      {{"/?"}, [](FakePlatform&) {}, 3006, L::error, "usage", std::string(usageLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.localAppDataValue = ""; },
+       3007,
+       L::error,
+       "setup-failed",
+       std::string(localAppDataUnsetLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.policyAnswer.connectAutomatically = false; },
+       1002,
+       L::information,
+       "automatic-connection-off",
+       automaticOffLine(true)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.reading = WifiReading{true, {}};
+       },
+       3008,
+       L::error,
+       "location-access-off",
+       std::string(locationOffLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.reading = Failure{"WlanOpenHandle: The service is not running."}; },
+       3009,
+       L::error,
+       "wifi-unreadable",
+       wifiReadFailureLine(Failure{"WlanOpenHandle: The service is not running."})},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    c.set(platform);
+    launch(c.arguments, platform);
+    EXPECT_EQ(platform.events, (std::vector<OutcomeEvent>{{c.id, c.level, {c.word, c.why}}}))
+        << c.word;
+    ASSERT_EQ(platform.records.size(), 1u) << c.word;
+    EXPECT_EQ(platform.records[0].outcome, c.word);
+    EXPECT_EQ(platform.records[0].connected, c.word == "connected") << c.word;
+    // Away from eduroam is no failure; anything else that did not connect is.
+    EXPECT_EQ(platform.records[0].failed, c.level != L::information) << c.word;
+    // The message table holds the ID with the level's severity on top.
+    EXPECT_EQ(messageId(platform.events[0]) >> 30, static_cast<uint32_t>(c.level) + 1) << c.word;
+    EXPECT_EQ(messageId(platform.events[0]) & 0xFFFF, c.id) << c.word;
+  }
+}
+
+// Only background runs that end go to the Event Log: not the Start-menu run,
+// which the student watches, nor a skipped one. A failed write is logged.
+TEST(BackgroundRun, EventsOnlyForBackgroundRunsThatEndAndAFailedOneIsLogged) {
+  FakePlatform startMenu;
+  launch({}, startMenu);
+  EXPECT_TRUE(startMenu.events.empty());
+
+  FakePlatform busy;
+  busy.lockAnswer = LockAnswer::held;
+  launch({"/background"}, busy);
+  FakePlatform held; // a run for this access point did not connect 30 s ago
+  RunMemory memory;
+  memory.runs.push_back({start - 30, "3C:51:0E:4A:10:01", false, false});
+  held.memory = writeRunMemory(memory);
+  launch({"/background"}, held);
+  FakePlatform onFiveGHz;
+  onFiveGHz.reading = on({library});
+  launch({"/background"}, onFiveGHz);
+  EXPECT_TRUE(busy.events.empty());
+  EXPECT_TRUE(held.events.empty());
+  EXPECT_TRUE(onFiveGHz.events.empty());
+
+  const Failure failure{"ReportEvent: The event log file is full."};
+  FakePlatform failing;
+  failing.eventFailure = failure;
+  failing.runAnswer = 2u;
+  EXPECT_EQ(launch({"/background"}, failing), 2u);
+  EXPECT_EQ(tail(failing.transcript, 4), concat({{"record " + time + " 2 program-failed"},
+                                                 reported(eventLogFailureLine(failure)),
+                                                 {"log exit status 2\n"}}));
 }
 
 TEST(Launch, LinesOfTheScanCarryItsNumbersAsTheProgramWritesThem) {
@@ -559,7 +736,7 @@ TEST(BackgroundRun, LooksOnceAndRunsOnlyWhenTheConnectionCallsForOne) {
       {"details refused", refused, exitLocationOff,
        concat({logOpened,
                reported(std::string(locationOffLine)),
-               {"record " + time + " 9 location-off", "log exit status 9\n"}})},
+               {"record " + time + " 9 location-access-off", "log exit status 9\n"}})},
       {"Native Wifi failed", stopped, exitWifiUnreadable,
        concat({logOpened,
                reported(wifiReadFailureLine(stopped)),
@@ -580,7 +757,8 @@ TEST(BackgroundRun, LooksOnceAndRunsOnlyWhenTheConnectionCallsForOne) {
 }
 
 // IT's policy where it is set, else the user's choice: off runs nothing and
-// says so, on eduroam below 5 GHz as much as with the details refused.
+// says so, and records it, on eduroam below 5 GHz as much as with the
+// details refused.
 TEST(BackgroundRun, AutomaticConnectionSwitchedOffRunsNothingAndSaysSo) {
   const struct {
     std::optional<bool> policy, user;
@@ -598,8 +776,10 @@ TEST(BackgroundRun, AutomaticConnectionSwitchedOffRunsNothingAndSaysSo) {
       ::launch({"/background"}, platform, opening(platform, reading));
       if (c.line) {
         EXPECT_TRUE(platform.runTimes.empty());
-        EXPECT_EQ(tail(platform.transcript, 2),
-                  (Transcript{"log " + *c.line + "\n", "log exit status 0\n"}));
+        EXPECT_EQ(
+            tail(platform.transcript, 4),
+            concat({reported(*c.line),
+                    {"record " + time + " 0 automatic-connection-off", "log exit status 0\n"}}));
       } else {
         EXPECT_EQ(platform.runTimes.size(), reading.detailsRefused ? 0u : 1u);
       }
@@ -706,9 +886,9 @@ TEST(Watcher, EachLookReadsThePolicyAndRecordsARefusalOnce) {
   watch(wifi, platform);
   EXPECT_EQ(platform.runTimes, (std::vector<int64_t>{60}));
   auto records = std::count(platform.transcript.begin(), platform.transcript.end(),
-                            "record " + time + " 9 location-off");
+                            "record " + time + " 9 location-access-off");
   EXPECT_EQ(records, 2) << "once for the two looks in a row, once again after 5 GHz";
-  EXPECT_EQ(platform.transcript[4], "log " + automaticOffLine(true) + "\n");
+  EXPECT_EQ(platform.transcript[5], "log " + automaticOffLine(true) + "\n");
 }
 
 // A run in progress (the Start-menu run) holds the folder: the look that

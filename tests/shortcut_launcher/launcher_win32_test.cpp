@@ -1,6 +1,7 @@
 // Whole runs of eduroam5g-launcher.exe beside eduroam5g.exe and the stand-in
 // tool, with LOCALAPPDATA in a scratch profile, started from a folder (also
 // first on PATH) that holds a decoy eduroam5g.exe.
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/launch.h"
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
@@ -29,7 +30,7 @@ const std::string exportFailedLines = "error running WifiInfoView: exit status 3
 constexpr wchar_t lastRunKey[] = L"Software\\eduroam5g";
 
 struct LastRun {
-  std::optional<std::string> time, outcome, logProblem;
+  std::optional<std::string> time, outcome, logProblem, lastConnected, lastFailure;
   std::optional<DWORD> status;
 };
 
@@ -48,6 +49,8 @@ LastRun readLastRun() {
   lastRun.time = readText(L"LastRun");
   lastRun.outcome = readText(L"LastOutcome");
   lastRun.logProblem = readText(L"LogProblem");
+  lastRun.lastConnected = readText(L"LastConnected");
+  lastRun.lastFailure = readText(L"LastFailure");
   DWORD status = 0;
   DWORD size = sizeof status;
   if (RegGetValueW(HKEY_CURRENT_USER, lastRunKey, L"LastExitStatus", RRF_RT_REG_DWORD, nullptr,
@@ -247,6 +250,9 @@ TEST(BackgroundRun, AppendsTimeLinesAndStatusOfEachRunAndRecordsTheLast) {
   EXPECT_EQ(lastRun.status, exitWifiUnreadable);
   EXPECT_EQ(lastRun.outcome, "wifi-unreadable");
   EXPECT_FALSE(lastRun.logProblem);
+  // The Start-menu run's connection is not a background run's to keep.
+  EXPECT_FALSE(lastRun.lastConnected);
+  EXPECT_EQ(lastRun.lastFailure, "wifi-unreadable " + time.substr(0, time.size() - 1));
 }
 
 TEST(Launch, LogOfOneMebibyteOrMoreIsMovedAsideBeforeTheRun) {
@@ -545,6 +551,49 @@ TEST(Launch, RunInProgressSkipsTheBackgroundRunAndHoldsTheStartMenuRun) {
   EXPECT_EQ(waited.standardOutput, programLines);
   EXPECT_EQ(waited.standardError, std::string(waitingForOtherRunLine) + "\n");
   EXPECT_EQ(installation.toolStarts(), 2u);
+}
+
+// Under Wine an event written is not kept, so the messages Event Viewer
+// would show are read back from the launcher, each with its inserts.
+TEST(LauncherResources, CarryTheEventLogsMessageOfEveryOutcome) {
+  std::wstring path = (buildDirectory() / L"eduroam5g-launcher.exe").wstring();
+  LoadedModule module(LoadLibraryExW(path.c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  ASSERT_TRUE(module.valid());
+  auto message = [&](const OutcomeEvent& event) -> std::optional<std::string> {
+    std::vector<std::wstring> inserts;
+    for (const std::string& insert : event.inserts)
+      inserts.push_back(widen(insert));
+    std::vector<DWORD_PTR> arguments;
+    for (const std::wstring& insert : inserts)
+      arguments.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
+    LocalMemory<wchar_t*> text;
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                           FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                       module.get(), messageId(event), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                       reinterpret_cast<wchar_t*>(text.receive()), 0,
+                       reinterpret_cast<va_list*>(arguments.data())) == 0)
+      return std::nullopt;
+    return narrow(text.get());
+  };
+  const std::string why = "Why: a line \xC3\xBC 100% (x).";
+  size_t outcomes = 0;
+  for (int i = 0; outcomeWord(static_cast<Outcome>(i)) != "unknown"; ++i, ++outcomes) {
+    OutcomeEvent event = outcomeEvent(static_cast<Outcome>(i), why);
+    std::optional<std::string> text = message(event);
+    ASSERT_TRUE(text) << event.id;
+    std::string word(outcomeWord(static_cast<Outcome>(i)));
+    EXPECT_EQ(text->substr(0, word.size() + 2), word + ": ") << *text;
+    // Connected has no Why line to give.
+    if (static_cast<Outcome>(i) != Outcome::connected) {
+      EXPECT_EQ(text->substr(text->size() - why.size() - 2), why + "\r\n") << *text;
+    }
+    // Another level's severity is another message.
+    OutcomeEvent other = event;
+    other.level = event.level == EventLevel::error ? EventLevel::warning : EventLevel::error;
+    EXPECT_FALSE(message(other)) << event.id;
+  }
+  EXPECT_GE(outcomes, 15u);
 }
 
 // The program's icon and version, under the launcher's own names.
