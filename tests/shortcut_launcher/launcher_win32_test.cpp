@@ -652,7 +652,7 @@ TEST(Watcher, RunsOnlyOnEduroamBelowFiveGHzAndLeavesWhenRestartManagerAsks) {
     return changeWlanStandIn("show").find(std::string(chosenAccessPoint) + " 5745000") !=
            std::string::npos;
   })) << "the program's connect moved the connection to 5 GHz";
-  ASSERT_TRUE(eventually([&] { return readLastRun().outcome == "connected"; }));
+  ASSERT_TRUE(eventually([&] { return readLastRun().outcome == outcomeWord(Outcome::connected); }));
   EXPECT_EQ(installation.run(L" /watch").exitCode, 0u) << "a second watcher in the session";
 
   // A roam to 5 GHz, another network, none: nothing runs.
@@ -663,7 +663,8 @@ TEST(Watcher, RunsOnlyOnEduroamBelowFiveGHzAndLeavesWhenRestartManagerAsks) {
   // The details refused: recorded as such, with its Why line, and no run.
   changeWlanStandIn("refuse on");
   changeWlanStandIn("connect 0 eduroam 3C:51:0E:4A:10:33 2462000 -60");
-  EXPECT_TRUE(eventually([&] { return readLastRun().outcome == "location-off"; }));
+  EXPECT_TRUE(
+      eventually([&] { return readLastRun().outcome == outcomeWord(Outcome::locationOff); }));
   EXPECT_NE(installation.logText().find(std::string(locationOffLine)), std::string::npos);
   changeWlanStandIn("refuse off");
 
