@@ -27,6 +27,17 @@
 //                                   process: the record tells whether that value
 //                                   is open here, and as what
 //   STANDIN_RECORD=PATH             appends a record of this start to PATH
+//   STANDIN_STARTS=PATH             appends one line per start to PATH: the
+//                                   instant in milliseconds since 1970 UTC,
+//                                   then each argument after the program's
+//                                   name, each after a space, as in the record
+//   WLAN_STANDIN_STATE=FOLDER       the state of the Native Wifi stand-in
+//                                   (tests/wlan/wlan_state_win32.h): a
+//                                   /ConnectAP that succeeds also connects its
+//                                   first interface to that access point, with
+//                                   the frequency and signal of its row in the
+//                                   scan /scomma writes now; an access point
+//                                   the scan does not show gives exit code 1
 // A setting that cannot be carried out (unreadable source, bad number) is
 // reported on standard error and gives exit code 2.
 //
@@ -52,6 +63,7 @@
 #include "support/grown_string.h"
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
+#include "wlan/wlan_state_win32.h"
 
 // shellapi.h and winternl.h build on windows.h.
 // clang-format off
@@ -60,10 +72,12 @@
 #include <winternl.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -276,6 +290,12 @@ std::string withoutEduroam(std::string_view scan) {
   return kept;
 }
 
+std::string currentScan() {
+  std::optional<std::wstring> source = setting(L"STANDIN_SCAN_SOURCE");
+  std::string scan = source ? readWhole(*source) : std::string(builtInScan);
+  return eduroamInRange() ? scan : withoutEduroam(scan);
+}
+
 uint32_t exportScan(const std::wstring& file) {
   if (std::optional<std::wstring> wait = setting(L"STANDIN_EXPORT_SLEEP")) {
     std::optional<uint64_t> milliseconds = parseNumber(*wait);
@@ -284,10 +304,7 @@ uint32_t exportScan(const std::wstring& file) {
     Sleep(static_cast<DWORD>(*milliseconds));
   }
   if (!isOn(L"STANDIN_EXPORT_SKIPS_SCAN")) {
-    std::optional<std::wstring> source = setting(L"STANDIN_SCAN_SOURCE");
-    std::string scan = source ? readWhole(*source) : std::string(builtInScan);
-    if (!eduroamInRange())
-      scan = withoutEduroam(scan);
+    std::string scan = currentScan();
     UniqueHandle out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out.valid())
@@ -297,10 +314,80 @@ uint32_t exportScan(const std::wstring& file) {
   return exitCodeSetting(L"STANDIN_EXPORT_EXIT");
 }
 
-uint32_t connect() {
+std::vector<std::string> csvFields(std::string_view line) {
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == ',' && !quoted)
+      fields.push_back(std::exchange(field, {}));
+    else if (c != '\r')
+      field += c;
+  }
+  fields.push_back(field);
+  return fields;
+}
+
+// "5.180" (GHz) in kHz.
+std::optional<uint32_t> kilohertz(const std::string& gigahertz) {
+  size_t dot = gigahertz.find('.');
+  std::string digits = gigahertz.substr(0, dot);
+  std::string fraction = dot == std::string::npos ? "" : gigahertz.substr(dot + 1);
+  if (digits.empty() || fraction.size() > 6)
+    return std::nullopt;
+  fraction.resize(6, '0');
+  std::optional<uint64_t> whole = parseNumber(widen(digits + fraction));
+  if (!whole || *whole > UINT32_MAX)
+    return std::nullopt;
+  return static_cast<uint32_t>(*whole);
+}
+
+// The stand-in Native Wifi connection follows the connect: the access point
+// as the scan shows it.
+uint32_t moveConnection(const std::wstring& ssid, const std::wstring& bssid) {
+  std::string scan = currentScan();
+  std::vector<std::string> header;
+  for (size_t start = 0; start < scan.size();) {
+    size_t end = std::min(scan.find('\n', start), scan.size());
+    std::vector<std::string> row = csvFields(std::string_view(scan).substr(start, end - start));
+    start = end + 1;
+    if (header.empty()) {
+      header = row;
+      continue;
+    }
+    auto column = [&](const char* name) -> std::string {
+      for (size_t i = 0; i < header.size() && i < row.size(); ++i)
+        if (header[i] == name)
+          return row[i];
+      return {};
+    };
+    if (column("Network") != narrow(ssid) ||
+        CompareStringOrdinal(widen(column("Address")).c_str(), -1, bssid.c_str(), -1, TRUE) !=
+            CSTR_EQUAL)
+      continue;
+    std::optional<uint32_t> frequency = kilohertz(column("Frequency"));
+    std::optional<uint64_t> signal = parseNumber(widen(column("Signal").substr(1)));
+    if (!frequency || column("Signal").substr(0, 1) != "-" || !signal ||
+        !appendStandinLine({"connect", "0", narrow(ssid), column("Address"),
+                            std::to_string(*frequency), "-" + std::to_string(*signal)}))
+      break;
+    return 0;
+  }
+  writeAll(GetStdHandle(STD_ERROR_HANDLE), "wifiinfoview stand-in: no access point " +
+                                               narrow(bssid) + " of " + narrow(ssid) +
+                                               " in the scan\n");
+  return 1;
+}
+
+uint32_t connect(const std::wstring& ssid, const std::wstring& bssid) {
   if (isOn(L"STANDIN_CONNECT_DELETES_SCAN"))
     DeleteFileW(L"wifi_networks.csv");
-  return exitCodeSetting(L"STANDIN_CONNECT_EXIT");
+  uint32_t code = exitCodeSetting(L"STANDIN_CONNECT_EXIT");
+  if (code == 0 && setting(L"WLAN_STANDIN_STATE"))
+    return moveConnection(ssid, bssid);
+  return code;
 }
 
 std::vector<std::wstring> splitCommandLine() {
@@ -315,8 +402,24 @@ bool is(const std::wstring& argument, const wchar_t* word) {
 
 } // namespace
 
+void appendStart(const std::wstring& file, const std::vector<std::wstring>& arguments) {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  uint64_t ticks = (uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  uint64_t milliseconds = (ticks - 116444736000000000ULL) / 10000;
+  std::string line = std::to_string(milliseconds);
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    line += ' ';
+    line += escaped(arguments[i]);
+  }
+  line += '\n';
+  appendRecord(file, line);
+}
+
 int wmain() {
   std::vector<std::wstring> arguments = splitCommandLine();
+  if (std::optional<std::wstring> file = setting(L"STANDIN_STARTS"))
+    appendStart(*file, arguments);
   if (std::optional<std::wstring> file = setting(L"STANDIN_RECORD"))
     appendRecord(*file, record(arguments));
   if (std::optional<std::wstring> text = setting(L"STANDIN_STDOUT"))
@@ -327,7 +430,7 @@ int wmain() {
   if (arguments.size() == 3 && is(arguments[1], L"/scomma"))
     ExitProcess(exportScan(arguments[2]));
   if (arguments.size() == 4 && is(arguments[1], L"/ConnectAP"))
-    ExitProcess(connect());
+    ExitProcess(connect(arguments[2], arguments[3]));
   writeAll(GetStdHandle(STD_ERROR_HANDLE),
            "usage: wifiinfoview.exe /scomma FILE | /ConnectAP SSID BSSID\n");
   return 2;

@@ -211,14 +211,14 @@ Status WindowsWifiWatch::start() {
     return platformFailure(createEventOperation, GetLastError());
   if (!wlanApi())
     return platformFailure(loadLibraryOperation, "wlanapi.dll", GetLastError());
-  if (Status made = makeWindow(); !made)
-    return made;
-  followService();
   DWORD code = openClient();
   // A WLAN service not running yet is waited for; anything else means the
   // watcher cannot listen.
   if (code != ERROR_SUCCESS && !serviceGone(code))
     return platformFailure(failedCall_, code);
+  if (Status made = makeWindow(); !made)
+    return made;
+  followService();
   // Started again after Windows Installer closed it for an upgrade; not
   // after a crash or a hang, which the task handles.
   RegisterApplicationRestart(ownArguments(),
@@ -482,6 +482,10 @@ std::vector<WatchEvent> WindowsWifiWatch::waitForEvents() {
     if (!pumpMessages())
       return {WatchEvent::leave};
     askServiceNotice(); // after an answer, for the next change
+    // Back after a restart: listening again at once, whether or not the
+    // caller reads first.
+    if (clientStale_ && serviceRunning_)
+      openClient();
     std::vector<WatchEvent> events = events_.take();
     if (!events.empty())
       return events;
