@@ -133,8 +133,8 @@ public:
   // administrator rights, and waits for its exit status.
   virtual Result<uint32_t> runElevated(const std::vector<std::string>& arguments) = 0;
 
-  // A notification from the taskbar's notification area; false when Windows
-  // could not show it.
+  // A notification from the taskbar's notification area, shown while the
+  // run goes on; false when it could not be started.
   virtual bool showNotice(std::string_view title, std::string_view text) = 0;
   // When the notice of `cause` was last shown (secondsNow); none: never.
   virtual std::optional<int64_t> lastNotice(std::string_view cause) = 0;

@@ -109,7 +109,7 @@ public:
   }
 
   bool showNotice(std::string_view title, std::string_view text) override {
-    return showNotification(title, text);
+    return notifications_.show(title, text);
   }
   std::optional<int64_t> lastNotice(std::string_view cause) override {
     return readLastNotice(cause);
@@ -124,6 +124,7 @@ public:
   void waitForKeyWhenAlone(std::string_view prompt) override { ::waitForKeyWhenAlone(prompt); }
 
 private:
+  Notifications notifications_; // waited for last, once the lock is let go
   FolderLock lock_;
   UniqueHandle log_;
   std::string block_;

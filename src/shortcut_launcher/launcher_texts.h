@@ -454,5 +454,5 @@ inline std::string lastNoticeValue(std::string_view outcomeWord) {
   return "LastNotice " + std::string(outcomeWord);
 }
 inline std::string noticeShownLine(std::string_view why) {
-  return "Shown as a notification: " + std::string(why);
+  return "Notified: " + std::string(why);
 }

@@ -20,6 +20,7 @@ bool isNoticed(Outcome outcome);
 
 // Shows `why` (the run's Why line) as a notification when `outcome` is
 // noticed and its last notice was not within noticeQuietSeconds, and notes
-// it in the log. A notice Windows could not show is tried again next time.
+// it in the log. A notice that could not be started is tried again next
+// time.
 void noticeOutcome(Outcome outcome, const std::string& why, LauncherPlatform& platform,
                    RunLog& log);

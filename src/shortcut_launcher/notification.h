@@ -3,8 +3,26 @@
 // notification of their own.
 #pragma once
 
-#include <string_view>
+#include "support/unique_handle_win32.h"
 
-// Shows it and waits until it is gone or clicked, or at most a minute;
-// false when Windows could not show it (no notification area: no Explorer).
-bool showNotification(std::string_view title, std::string_view text);
+#include <string_view>
+#include <vector>
+
+// Each notification on a thread of its own, which shows it and stays until
+// it is gone or clicked, or at most a minute, so that no run and no watcher
+// waits for it. The process waits for them when this goes, after the
+// folder's lock (declare it before the lock).
+class Notifications {
+public:
+  Notifications() = default;
+  Notifications(const Notifications&) = delete;
+  Notifications& operator=(const Notifications&) = delete;
+  ~Notifications();
+
+  // False when its thread could not start. Windows may still fail to show
+  // it (no notification area: no Explorer), which no one hears of.
+  bool show(std::string_view title, std::string_view text);
+
+private:
+  std::vector<UniqueHandle> threads_;
+};

@@ -2,6 +2,7 @@
 #include "support/unique_handle_win32.h"
 #include "support/wide_win32.h"
 
+#include <memory>
 #include <shellapi.h>
 #include <windows.h>
 
@@ -24,8 +25,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 // `text` cut to fit a field of NOTIFYICONDATAW, its terminator included.
-template <size_t size> void copyInto(wchar_t (&field)[size], std::string_view text) {
-  std::wstring wide = widen(text);
+template <size_t size> void copyInto(wchar_t (&field)[size], const std::wstring& wide) {
   size_t length = wide.size() < size ? wide.size() : size - 1;
   wide.copy(field, length);
   field[length] = L'\0';
@@ -44,13 +44,12 @@ Window messageWindow(HINSTANCE instance) {
       CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
 }
 
-} // namespace
-
-bool showNotification(std::string_view title, std::string_view text) {
+// Shows it and waits until it is gone or clicked, or at most a minute.
+void showAndWait(const std::wstring& title, const std::wstring& text) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   Window window = messageWindow(instance);
   if (!window.valid())
-    return false;
+    return;
   NOTIFYICONDATAW icon{};
   icon.cbSize = sizeof icon;
   icon.hWnd = window.get();
@@ -66,7 +65,7 @@ bool showNotification(std::string_view title, std::string_view text) {
   copyInto(icon.szInfo, text);
   icon.dwInfoFlags = NIIF_INFO;
   if (!Shell_NotifyIconW(NIM_ADD, &icon))
-    return false;
+    return;
   icon.uVersion = NOTIFYICON_VERSION_4;
   Shell_NotifyIconW(NIM_SETVERSION, &icon);
   SetTimer(window.get(), giveUpTimer, giveUpMilliseconds, nullptr);
@@ -77,5 +76,31 @@ bool showNotification(std::string_view title, std::string_view text) {
     DispatchMessageW(&message);
   }
   Shell_NotifyIconW(NIM_DELETE, &icon);
+}
+
+struct Texts {
+  std::wstring title, text;
+};
+
+DWORD WINAPI notificationThread(void* parameter) {
+  std::unique_ptr<Texts> texts(static_cast<Texts*>(parameter));
+  showAndWait(texts->title, texts->text);
+  return 0;
+}
+
+} // namespace
+
+Notifications::~Notifications() {
+  for (const UniqueHandle& thread : threads_)
+    WaitForSingleObject(thread.get(), INFINITE);
+}
+
+bool Notifications::show(std::string_view title, std::string_view text) {
+  auto texts = std::make_unique<Texts>(Texts{widen(title), widen(text)});
+  UniqueHandle thread(CreateThread(nullptr, 0, notificationThread, texts.get(), 0, nullptr));
+  if (!thread.valid())
+    return false;
+  texts.release(); // the thread's now
+  threads_.push_back(std::move(thread));
   return true;
 }

@@ -1428,7 +1428,7 @@ TEST(BackgroundRun, ShowsWhatTheStudentCanPutRightOnceADayForEachCause) {
       {"program crashed", true, 0xC0000005, std::nullopt, "", std::nullopt, ""},
   };
   for (const auto& c : cases) {
-    // Windows shows it, or cannot (no notification area).
+    // Its thread starts, or cannot.
     for (bool shown : {true, false}) {
       FakePlatform platform;
       if (!c.toolThere)
@@ -1457,7 +1457,7 @@ TEST(BackgroundRun, ShowsWhatTheStudentCanPutRightOnceADayForEachCause) {
         after = platform.noticeTimes[c.cause];
       std::optional<int64_t> expected = before;
       if (shown && !c.why.empty())
-        expected = platform.clock; // recorded when shown; one not shown is tried again
+        expected = platform.clock; // recorded when started; else tried again
       EXPECT_EQ(after, expected) << c.name;
     }
   }
