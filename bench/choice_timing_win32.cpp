@@ -19,6 +19,7 @@
 #include "scan_evaluation/record_reader.h"
 #include "scan_evaluation/scan_evaluation.h"
 #include "support/console.h"
+#include "support/number_format.h"
 #include "support/result.h"
 #include "support/scan_file_name.h"
 #include "support/system_message.h"

@@ -7,7 +7,9 @@ Usage: dist.py [BUILD [OUTPUT [PROGRAMS]]]
 The archive holds, at its top level: eduroam5g.exe and eduroam5g-launcher.exe
 from the folder PROGRAMS (make dist gives copies of BUILD's, signed when it is
 given a certificate); README.txt, the user guide (docs/user-guide.md) as
-plain text; LICENSE.txt; SHA256SUMS.txt for those four. VERSION and the
+plain text; LICENSE.txt; the Group Policy templates in PolicyDefinitions/,
+laid out as Group Policy's central store holds them; SHA256SUMS.txt for all
+of those. VERSION and the
 entries' time (the programs' link time stamp) come from BUILD/release-info,
 which CMake writes. Two runs on the same files
 give the same bytes: fixed entry order, time and attributes, no extra fields.
@@ -22,6 +24,10 @@ from reproducible_zip import PROGRAMS, release_info, release_name, write_zip
 
 WIDTH = 76
 USER_GUIDE = "docs/user-guide.md"
+# The archive's name of each template, and its source.
+POLICY_TEMPLATES = (("PolicyDefinitions/eduroam5g.admx", "resources/policy/eduroam5g.admx"),
+                    ("PolicyDefinitions/en-US/eduroam5g.adml",
+                     "resources/policy/en-US/eduroam5g.adml"))
 
 # Inline marks, in the order they are undone; code spans are set aside first.
 IMAGE = re.compile(r"!\[([^\]]*)\]\([^)]*\)")
@@ -186,7 +192,8 @@ def main():
     readme = plain_text((root / USER_GUIDE).read_text(encoding="utf-8"), f"eduroam5g {version}")
     files = [(name, (programs / name).read_bytes()) for name in PROGRAMS] + [
         ("README.txt", crlf(readme)),
-        ("LICENSE.txt", crlf((root / "LICENSE").read_text(encoding="utf-8")))]
+        ("LICENSE.txt", crlf((root / "LICENSE").read_text(encoding="utf-8")))] + [
+        (name, (root / source).read_bytes()) for name, source in POLICY_TEMPLATES]
     files.append(("SHA256SUMS.txt", sha256sums(files)))
 
     output.mkdir(parents=True, exist_ok=True)

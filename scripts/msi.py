@@ -36,6 +36,15 @@ TEMPLATE = "x64;1033"
 UPGRADE_CODE = "{9185B1D7-CA3F-497D-B466-EB9327055373}"
 # The namespace of the derived codes; any fixed value would do.
 CODES = uuid.UUID("88f68e8a-57bc-419c-8a7b-e92a74f3e354")
+# The launcher's component, the one wixl derived for the versions before this
+# GUID was written down: an upgrade from one of them finds its folder by it.
+LAUNCHER_COMPONENT = "{5A827AEC-FB6F-54F7-A4EE-D0715B7F99D3}"
+# Windows Installer's tables name a file or folder SHORT|long (ICE03); wixl
+# writes the long name alone. The tool's is in the rows below.
+SHORT_NAMES = [("File", "FileName", "EDUROA~1.EXE", "eduroam5g.exe"),
+               ("File", "FileName", "EDUROA~2.EXE", "eduroam5g-launcher.exe"),
+               ("Directory", "DefaultDir", "EDUROA~1", "eduroam5g"),
+               ("Shortcut", "Name", "EDUROA~1", "eduroam5g")]
 
 ADDITIONS = [
     # WIFIINFOVIEWDIR=<folder> has Windows Installer copy (Options 0) the
@@ -46,12 +55,12 @@ ADDITIONS = [
     "PRIMARY KEY `FileKey`)",
     "INSERT INTO `MoveFile` (`FileKey`, `Component_`, `SourceName`, `DestName`, `SourceFolder`, "
     "`DestFolder`, `Options`) VALUES ('WifiInfoView', 'Program', 'wifiinfoview.exe', "
-    "'wifiinfoview.exe', 'WIFIINFOVIEWDIR', 'INSTALLDIR', 0)",
+    "'WIFIIN~1.EXE|wifiinfoview.exe', 'WIFIINFOVIEWDIR', 'INSTALLDIR', 0)",
     # Windows Installer's own place for it: after RemoveFiles, before InstallFiles.
     "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('MoveFiles', 3800)",
     # A copied file stays at uninstall unless a row names it (InstallMode 2: on removal).
     "INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`) "
-    "VALUES ('WifiInfoView', 'Program', 'wifiinfoview.exe', 'INSTALLDIR', 2)",
+    "VALUES ('WifiInfoView', 'Program', 'WIFIIN~1.EXE|wifiinfoview.exe', 'INSTALLDIR', 2)",
     # A folder named by WIFIINFOVIEWDIR must hold the tool, or the install
     # stops before it changes anything: AppSearch sets WIFIINFOVIEWFOUND when
     # the file is there, and a launch condition requires it.
@@ -66,22 +75,70 @@ ADDITIONS = [
     "INSERT INTO `LaunchCondition` (`Condition`, `Description`) VALUES "
     "('NOT WIFIINFOVIEWDIR OR WIFIINFOVIEWFOUND', "
     "'WIFIINFOVIEWDIR names a folder without wifiinfoview.exe: [WIFIINFOVIEWDIR]')",
-    # A first install into a folder that is already there is refused: whoever
-    # made it could have put a wifiinfoview.exe or a DLL there for the
-    # programs to run, and keeps the right to change its permissions. AppSearch
-    # finds the folder (a DrLocator row with no Signature row looks for a
-    # folder) when INSTALLDIR is given; the default, under Program Files, only
-    # an administrator could have made.
+    # The folder an installed version uses, which upgrades and repairs keep:
+    # INSTALLEDDIR from the value the InstallFolder component writes, or, for
+    # a version that wrote none, from where its launcher is (a CompLocator row
+    # of type 1, the key path a file, with no Signature row gives its folder).
+    # 18: the raw value (2) in the 64-bit registry (16).
+    "INSERT INTO `RegLocator` (`Signature_`, `Root`, `Key`, `Name`, `Type`) "
+    "VALUES ('InstalledFolder', 2, 'Software\\eduroam5g', 'InstallDir', 18)",
+    "INSERT INTO `AppSearch` (`Property`, `Signature_`) VALUES ('INSTALLEDDIR', 'InstalledFolder')",
+    "CREATE TABLE `CompLocator` (`Signature_` CHAR(72) NOT NULL, `ComponentId` CHAR(38) NOT NULL, "
+    "`Type` SHORT PRIMARY KEY `Signature_`)",
+    "INSERT INTO `CompLocator` (`Signature_`, `ComponentId`, `Type`) "
+    f"VALUES ('LauncherFolder', '{LAUNCHER_COMPONENT}', 1)",
+    "INSERT INTO `AppSearch` (`Property`, `Signature_`) VALUES ('LAUNCHERDIR', 'LauncherFolder')",
+    # Then, before the folders are resolved: INSTALLDIR is that folder unless
+    # the command line names one (an explicit INSTALLDIR wins). 51 sets a
+    # property.
+    "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+    "('FolderOfLauncher', 51, 'INSTALLEDDIR', '[LAUNCHERDIR]')",
+    "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+    "('KeepInstalledFolder', 51, 'INSTALLDIR', '[INSTALLEDDIR]')",
+    # A first install, an upgrade or a change into a folder that is already
+    # there is refused unless it is the installed version's: whoever made it
+    # could have put a wifiinfoview.exe or a DLL there for the programs to
+    # run, and keeps the right to change its permissions. AppSearch finds the
+    # folder (a DrLocator row with no Signature row looks for a folder, and
+    # gives its path with a backslash, as the folders above end) when
+    # INSTALLDIR is given; the default, under Program Files, only an
+    # administrator could have made.
     "INSERT INTO `DrLocator` (`Signature_`, `Path`, `Depth`) "
     "VALUES ('InstallFolder', '[INSTALLDIR]', 0)",
     "INSERT INTO `AppSearch` (`Property`, `Signature_`) VALUES ('INSTALLDIRFOUND', 'InstallFolder')",
     "INSERT INTO `LaunchCondition` (`Condition`, `Description`) VALUES "
-    "('Installed OR WIX_UPGRADE_DETECTED OR NOT INSTALLDIR OR NOT INSTALLDIRFOUND', "
+    "('NOT INSTALLDIR OR NOT INSTALLDIRFOUND OR INSTALLDIRFOUND ~= INSTALLEDDIR', "
     "'INSTALLDIR names a folder that is already there: [INSTALLDIR]. The package installs only "
     "into a folder it makes itself; remove the folder or name another.')",
+    # A rebuild of the installed version is another product of the same
+    # version, which an upgrade row may not remove (ICE61): it is refused, as
+    # Windows would otherwise install it beside the installed one. 770: only
+    # detect (2), the lowest (256) and highest version (512) included.
+    "INSERT INTO `LaunchCondition` (`Condition`, `Description`) VALUES "
+    "('NOT SAMEVERSIONDETECTED', 'Another build of eduroam5g [ProductVersion] is already "
+    "installed. Remove it first, or install a newer version.')",
     # Passed from the user's side of a per-machine install to the service's.
     "UPDATE `Property` SET `Value` = 'WIFIINFOVIEWDIR;WIFIINFOVIEWFOUND;INSTALLDIRFOUND;"
-    "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'",
+    "INSTALLEDDIR;LAUNCHERDIR;SAMEVERSIONDETECTED;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' "
+    "WHERE `Property` = 'SecureCustomProperties'",
+    # ADDLOCAL=ConnectAtLogOn alone installs its parent feature too, as
+    # Windows does and Wine's msiexec does not: the product, whose programs
+    # then stay when the entry is removed. Before CostFinalize reads it.
+    "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+    "('AddProductFeature', 51, 'ADDLOCAL', '[ADDLOCAL],eduroam5g')",
+] + [
+    # In both sequences (the user interface's, when there is one, runs
+    # first): the installed folder before the launch conditions, which
+    # judge INSTALLDIR as the command line gives it; INSTALLDIR and ADDLOCAL
+    # after them, before CostFinalize.
+    f"INSERT INTO `{sequence}` (`Action`, `Condition`, `Sequence`) VALUES "
+    f"('{action}', '{condition}', {number})"
+    for sequence in ("InstallExecuteSequence", "InstallUISequence")
+    for action, condition, number in [
+        ("FolderOfLauncher", "LAUNCHERDIR AND NOT INSTALLEDDIR", 60),
+        ("KeepInstalledFolder", "INSTALLEDDIR AND NOT INSTALLDIR", 110),
+        ("AddProductFeature", 'ADDLOCAL >< "ConnectAtLogOn" AND NOT ADDLOCAL >< "eduroam5g"', 111)]
+] + [
     # An upgrade lays the new version down first; removing the old one then
     # leaves what both share (the program's component, and the tool copied
     # beside it). wixl ignores MajorUpgrade's Schedule.
@@ -94,9 +151,9 @@ ADDITIONS = [
     "WHERE `Action` = 'FindRelatedProducts'",
     "UPDATE `InstallUISequence` SET `Condition` = 'NOT Installed' "
     "WHERE `Action` = 'FindRelatedProducts'",
-    # A rebuild's program has the installed one's file version: 'e', not the
-    # default 'o', lets it replace that one.
-    "INSERT INTO `Property` (`Property`, `Value`) VALUES ('REINSTALLMODE', 'emus')",
+    # A non-advertised shortcut's component has a key path under HKCU, or
+    # under the root that is HKLM in a per-machine package (-1) (ICE43).
+    "UPDATE `Registry` SET `Root` = -1 WHERE `Component_` = 'StartMenu'",
     # The install folder, wherever it is, gets Program Files' permissions:
     # owned by the administrators, administrators and SYSTEM full, users read
     # and run, nothing inherited (a folder under C:\ would otherwise let every
@@ -142,6 +199,10 @@ ADDITIONS = [
     "INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`) "
     "VALUES ('LogOnShortcut', 'LogOn', 'EDUROA~1.LNK|eduroam5g (connect at log-on).lnk', "
     "'StartupFolder', 1)",
+    # The event source's message file: a REG_EXPAND_SZ ('#%'), as the Event
+    # Log asks; wixl writes only a REG_SZ.
+    "UPDATE `Registry` SET `Value` = '#%[INSTALLDIR]eduroam5g-launcher.exe' "
+    "WHERE `Name` = 'EventMessageFile'",
 ]
 
 
@@ -172,14 +233,14 @@ def main():
                                   for kind in ("product", "package"))
     additions = ADDITIONS + [
         # Windows Installer's file-version rules need the programs' version,
-        # which wixl leaves empty (every file in the package is a program).
-        f"UPDATE `File` SET `Version` = '{version}.0'",
-        # A rebuild of the installed version replaces it too: the upgrade row
-        # includes its own version (VersionMaxInclusive, 512, on top of
-        # MigrateFeatures, 1). Attributes is part of the row's key.
-        "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'",
-        "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) "
-        f"VALUES ('{UPGRADE_CODE}', '{version}', 513, 'WIX_UPGRADE_DETECTED')"]
+        # which wixl leaves empty (every file in the package is a program),
+        # and their language (ICE60): the version resource's, US English.
+        f"UPDATE `File` SET `Version` = '{version}.0', `Language` = '1033'",
+        "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMin`, `VersionMax`, `Attributes`, "
+        f"`ActionProperty`) VALUES ('{UPGRADE_CODE}', '{version}', '{version}', 770, "
+        "'SAMEVERSIONDETECTED')"] + [
+            f"UPDATE `{table}` SET `{column}` = '{short}|{long}' WHERE `{column}` = '{long}'"
+            for table, column, short, long in SHORT_NAMES]
 
     args.output.mkdir(parents=True, exist_ok=True)
     package = args.output / f"{release_name(version)}.msi"
@@ -193,6 +254,7 @@ def main():
             "wixl", "--arch", "x64", "--output", "eduroam5g.msi",
             "--define", f"Version={version}", "--define", f"ProductCode={product_code}",
             "--define", f"Manufacturer={PUBLISHER}", "--define", f"UpgradeCode={UPGRADE_CODE}",
+            "--define", f"LauncherComponent={LAUNCHER_COMPONENT}",
             str(wxs)],
             folder)
         queries = [arg for query in additions for arg in ("-q", query)]

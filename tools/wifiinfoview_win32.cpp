@@ -15,6 +15,7 @@
 //                                   seconds since 1970 UTC, decimal): before it,
 //                                   /scomma leaves out the lines that begin with
 //                                   "eduroam,"
+//   STANDIN_EXPORT_SLEEP=MS         /scomma waits this many milliseconds first
 //   STANDIN_EXPORT_EXIT=N           exit code of /scomma, decimal or 0x hex (default 0);
 //                                   the scan file is written whatever the code
 //   STANDIN_CONNECT_EXIT=N          exit code of /ConnectAP, the same way
@@ -296,6 +297,12 @@ std::string currentScan() {
 }
 
 uint32_t exportScan(const std::wstring& file) {
+  if (std::optional<std::wstring> wait = setting(L"STANDIN_EXPORT_SLEEP")) {
+    std::optional<uint64_t> milliseconds = parseNumber(*wait);
+    if (!milliseconds || *milliseconds > INFINITE - 1)
+      settingFault("not a wait: " + narrow(*wait));
+    Sleep(static_cast<DWORD>(*milliseconds));
+  }
   if (!isOn(L"STANDIN_EXPORT_SKIPS_SCAN")) {
     std::string scan = currentScan();
     UniqueHandle out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

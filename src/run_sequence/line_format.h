@@ -1,18 +1,9 @@
-// The numbers in the run's lines, and the line of the chosen access point.
+// The line of the chosen access point.
 #pragma once
 
 #include "scan_evaluation/scan_evaluation.h"
 
-#include <cstdint>
 #include <string>
-
-// Decimal, "-" before a negative value, no "+" and no leading zeros.
-std::string formatInteger(int64_t value);
-
-// Fixed point with exactly three decimals, from the exact binary value rounded
-// half to even, never an exponent; "NaN", "+Inf" and "-Inf" for the specials.
-// The C runtime's printf is not used: msvcrt's is not exact.
-std::string formatFixed3(double value);
 
 // "Best AP found: SSID=..., BSSID=..., RSSI=... dBm, Frequency=... GHz"
 std::string bestAPLine(const AccessPoint& accessPoint);

@@ -9,12 +9,14 @@
 #include <string>
 
 enum class ScanCase {
-  unreadable,       // the reader refused the file
-  noAccessPoints,   // no row after the header
-  suitable,         // a row the choice would take
-  eduroamTooWeak,   // eduroam at 5 GHz or above, none stronger than the floor
-  eduroamBelow5GHz, // eduroam only below 5 GHz
-  noEduroam,        // no eduroam row with a readable signal and frequency
+  unreadable,        // the reader refused the file
+  noAccessPoints,    // no row after the header
+  suitable,          // a row the choice would take
+  eduroamUnreadable, // rows name eduroam, but not where the program reads the name,
+                     // or their signal or frequency cannot be read
+  eduroamTooWeak,    // eduroam at 5 GHz or above, none stronger than the floor
+  eduroamBelow5GHz,  // eduroam only below 5 GHz
+  noEduroam,         // no row names eduroam in any column
 };
 
 struct ScanDiagnosis {
@@ -24,6 +26,9 @@ struct ScanDiagnosis {
   double Frequency = 0;
   // For unreadable: the reader's failure text.
   std::string readerText;
+  // For eduroamUnreadable: the column, from 1, in which the first such row
+  // names eduroam.
+  size_t eduroamColumn = 0;
 };
 
 // The first case in the order above that the scan shows.

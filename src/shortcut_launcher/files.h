@@ -5,7 +5,9 @@
 #include "support/unique_handle_win32.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Succeeds when `path` is a folder afterwards.
 Status makeFolder(const std::string& path);
@@ -19,7 +21,18 @@ uint64_t fileSize(const std::string& path);
 // Renames `from` to `to`, replacing a file there.
 Status replaceFile(const std::string& from, const std::string& to);
 
-// Opened for appending only, so that every write, the program's too, lands
-// at the end; inheritable, to be the program's output. Made when missing;
-// with `afresh`, emptied first.
+// Succeeds when no file is at `path` afterwards.
+Status removeFile(const std::string& path);
+
+// When the file was last written, in seconds since 1970 UTC; none when it is
+// missing or cannot be looked at.
+std::optional<int64_t> fileWritten(const std::string& path);
+
+Result<std::string> readWholeFile(const std::string& path);
+
+// Writes `text` beside the file and puts it in the file's place.
+Status rewriteFile(const std::string& path, std::string_view text);
+
+// Opened for appending only, so that every write lands at the end, whoever
+// else writes there. Made when missing; with `afresh`, emptied first.
 Result<UniqueHandle> openForAppend(const std::string& path, bool afresh);

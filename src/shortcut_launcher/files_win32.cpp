@@ -34,6 +34,66 @@ Status replaceFile(const std::string& from, const std::string& to) {
   return platformFailure(renameOperation, from + " " + to, GetLastError());
 }
 
+Status removeFile(const std::string& path) {
+  if (DeleteFileW(widen(path).c_str()))
+    return {};
+  DWORD code = GetLastError();
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+    return {};
+  return platformFailure(removeOperation, path, code);
+}
+
+std::optional<int64_t> fileWritten(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
+  uint64_t ticks =
+      (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  // 100 ns ticks since 1601.
+  return static_cast<int64_t>(ticks / 10'000'000) - 11'644'473'600;
+}
+
+Result<std::string> readWholeFile(const std::string& path) {
+  UniqueHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid())
+    return platformFailure(openOperation, path, GetLastError());
+  std::string text;
+  char buffer[65536];
+  DWORD read = 0;
+  for (;;) {
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr))
+      return platformFailure(readOperation, path, GetLastError());
+    if (read == 0)
+      return text;
+    text.append(buffer, read);
+  }
+}
+
+Status rewriteFile(const std::string& path, std::string_view text) {
+  std::string beside = path + ".new";
+  {
+    UniqueHandle file(CreateFileW(widen(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+      return platformFailure(openOperation, beside, GetLastError());
+    DWORD written = 0;
+    if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+        written != text.size()) {
+      DWORD code = GetLastError();
+      file.reset();
+      DeleteFileW(widen(beside).c_str());
+      return platformFailure(writeOperation, beside, code);
+    }
+  }
+  if (Status replaced = replaceFile(beside, path); !replaced) {
+    DeleteFileW(widen(beside).c_str());
+    return replaced;
+  }
+  return {};
+}
+
 Result<UniqueHandle> openForAppend(const std::string& path, bool afresh) {
   std::wstring wide = widen(path);
   constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -44,8 +104,7 @@ Result<UniqueHandle> openForAppend(const std::string& path, bool afresh) {
     if (!emptied.valid())
       return platformFailure(openOperation, path, GetLastError());
   }
-  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, sharing, &inheritable,
+  HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, sharing, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return platformFailure(openOperation, path, GetLastError());

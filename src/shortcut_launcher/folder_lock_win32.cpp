@@ -16,7 +16,8 @@ BOOL lockFirstByte(HANDLE file, DWORD flags) {
 
 Result<bool> FolderLock::tryTake(const std::string& path) {
   path_ = path;
-  file_.reset(CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+  // Read access is all LockFileEx needs: a lock file made read-only still serves.
+  file_.reset(CreateFileW(widen(path).c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file_.valid())

@@ -61,6 +61,18 @@ Status recordLastRun(const LastRunRecord& record) {
     return set;
   if (Status set = setText(key.get(), lastOutcomeValue, record.outcome); !set)
     return set;
+  // Kept until the next connection or failure: a script tells "away for a
+  // week" from "broken since Monday".
+  if (record.connected) {
+    if (Status set = setText(key.get(), lastConnectedValue, record.time); !set)
+      return set;
+  }
+  if (record.failed) {
+    if (Status set =
+            setText(key.get(), lastFailureValue, lastFailureText(record.outcome, record.time));
+        !set)
+      return set;
+  }
   return setOrDeleteText(key.get(), logProblemValue, record.logProblem);
 }
 

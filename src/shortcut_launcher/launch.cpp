@@ -1,10 +1,12 @@
 #include "shortcut_launcher/launch.h"
 
 #include "shortcut_launcher/arguments.h"
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
 #include "shortcut_launcher/wifi_check.h"
 #include "support/scan_file_name.h"
+#include "support/user_texts.h"
 #include "support/windows_path.h"
 
 #include <algorithm>
@@ -40,7 +42,7 @@ Ending programEnding(uint32_t status) {
   return {status, Outcome::programFailed, programFailedLine(status)};
 }
 
-// The program ended with 1, a stage failed: the scan it kept tells which.
+// The choice found nothing to connect to: the scan it kept tells why.
 Ending scanEnding(const Result<ScanDiagnosis>& scan) {
   if (!scan)
     return {1, Outcome::exportFailed, std::string(exportFailedLine)};
@@ -57,10 +59,32 @@ Ending scanEnding(const Result<ScanDiagnosis>& scan) {
     return {1, Outcome::eduroamTooWeak, std::string(eduroamTooWeakLine)};
   case ScanCase::unreadable:
     return {1, Outcome::scanUnreadable, scanUnreadableLine(diagnosis.readerText)};
+  case ScanCase::eduroamUnreadable:
+    return {1, Outcome::scanUnreadable, eduroamUnreadableLine(diagnosis.eduroamColumn)};
   case ScanCase::suitable:
     break;
   }
+  // Only when its last line names no stage: a row the choice would take.
   return {1, Outcome::connectFailed, std::string(connectFailedLine)};
+}
+
+// The program's last line, without its line end.
+std::string_view lastLine(std::string_view output) {
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+    output.remove_suffix(1);
+  size_t end = output.rfind('\n');
+  return end == std::string_view::npos ? output : output.substr(end + 1);
+}
+
+// The program ended with 1: the stage that failed wrote its failure last,
+// after its prefix.
+Ending stageEnding(std::string_view output, const Result<ScanDiagnosis>& scan) {
+  std::string_view last = lastLine(output);
+  if (last.starts_with(exportFailedPrefix))
+    return {1, Outcome::exportFailed, std::string(exportFailedLine)};
+  if (last.starts_with(connectFailedPrefix))
+    return {1, Outcome::connectFailed, std::string(connectFailedLine)};
+  return scanEnding(scan);
 }
 
 // What a look logged last, so that a skip that repeats look after look in
@@ -72,10 +96,8 @@ struct Noted {
 };
 
 // The line of a look that the rules or the bounds held back.
-std::string skipLine(const Check& check, const Policy& policy) {
+std::string skipLine(const Check& check) {
   switch (check.verdict) {
-  case Verdict::automaticOff:
-    return automaticOffLine(policy.connectAutomatically.has_value());
   case Verdict::accessPointHeld:
     return accessPointHeldLine(check.sinceRun);
   case Verdict::weakTooSoon:
@@ -124,11 +146,14 @@ public:
     return status;
   }
 
-  // A command line it does not take, recorded where IT looks.
+  // A command line it does not take, recorded where IT looks; like any run,
+  // it moves a full log aside when no other run holds the folder.
   uint32_t mistyped(const std::string& usage) {
     std::string folder;
-    if (std::optional<Ending> failed = prepareFolder(folder); !failed)
-      log_.open(folder, false);
+    if (std::optional<Ending> failed = prepareFolder(folder); !failed) {
+      Result<bool> locked = platform_.tryLock(joinPath(folder, lockName));
+      log_.open(folder, locked && locked.value());
+    }
     return end({exitUsage, Outcome::usage, usage});
   }
 
@@ -170,8 +195,11 @@ private:
     log_.open(folder, true);
     if (check.verdict == Verdict::detailsRefused)
       return end({exitLocationOff, Outcome::locationOff, std::string(locationOffLine)});
+    if (check.verdict == Verdict::automaticOff)
+      return end(
+          {0, Outcome::automaticOff, automaticOffLine(policy.connectAutomatically.has_value())});
     if (!callsForRun(check.verdict))
-      return skip(skipLine(check, policy));
+      return skip(skipLine(check));
     log_.note(check.verdict == Verdict::runWeakSignal
                   ? weakSignalRunLine(check.link.centerFrequencyKHz, check.link.RSSI)
                   : belowFiveGHzRunLine(check.link.centerFrequencyKHz, check.link.RSSI));
@@ -218,17 +246,28 @@ private:
 
   Ending attempt(const std::string& program, const std::string& folder) {
     std::string scan = joinPath(folder, scanFileName);
+    std::string kept = joinPath(folder, previousScanName);
+    // The kept one may be open in another program: the earlier scan then
+    // goes, and the run goes on.
     if (platform_.isFile(scan)) {
-      if (Status moved = platform_.replaceFile(scan, joinPath(folder, previousScanName)); !moved)
-        return setupFailure(exitFolderFailed, earlierScanFailureLine(moved.failure()));
+      if (Status moved = platform_.replaceFile(scan, kept); !moved) {
+        if (Status removed = platform_.removeFile(scan); !removed)
+          return setupFailure(exitFolderFailed, earlierScanFailureLine(removed.failure()));
+        log_.note(earlierScanRemovedLine(moved.failure()));
+      }
     }
-    Result<uint32_t> status = platform_.runProgram(
+    std::optional<int64_t> written = platform_.fileWritten(kept);
+    if (written && platform_.secondsNow() - *written >= keptScanSeconds) {
+      if (Status removed = platform_.removeFile(kept); !removed)
+        log_.note(keptScanRemoveFailureLine(removed.failure()));
+    }
+    Result<ProgramRun> ran = platform_.runProgram(
         program, folder, kind_ == RunKind::startMenu ? ProgramOutput::window : ProgramOutput::log);
-    if (!status)
-      return {exitProgramFailed, Outcome::programFailed, programFailureLine(status.failure())};
-    if (status.value() != 1)
-      return programEnding(status.value());
-    return scanEnding(platform_.diagnoseScan(scan));
+    if (!ran)
+      return {exitProgramFailed, Outcome::programFailed, programFailureLine(ran.failure())};
+    if (ran.value().status != 1)
+      return programEnding(ran.value().status);
+    return stageEnding(ran.value().output, platform_.diagnoseScan(scan));
   }
 
   uint32_t skip(const std::string& line) {
@@ -241,10 +280,17 @@ private:
     if (!ending.why.empty())
       log_.report(ending.why);
     if (kind_ == RunKind::background) {
-      LastRunRecord record{log_.time(), ending.status, std::string(outcomeWord(ending.outcome)),
-                           log_.problem()};
+      LastRunRecord record{log_.time(),
+                           ending.status,
+                           std::string(outcomeWord(ending.outcome)),
+                           log_.problem(),
+                           ending.outcome == Outcome::connected,
+                           isFailure(ending.outcome)};
       if (Status recorded = platform_.recordLastRun(record); !recorded)
         log_.report(lastRunFailureLine(recorded.failure()));
+      if (Status reported = platform_.reportOutcome(outcomeEvent(ending.outcome, ending.why));
+          !reported)
+        log_.report(eventLogFailureLine(reported.failure()));
     }
     log_.close(ending.status);
     return ending.status;

@@ -25,13 +25,17 @@ constexpr uint32_t exitToolMissing = 8;     // wifiinfoview.exe is not beside th
 constexpr uint32_t exitLocationOff = 9;     // Windows withheld the Wi-Fi connection's details
 constexpr uint32_t exitWifiUnreadable = 15; // the Wi-Fi connection could not be read
 
+// The scan kept for a look after a failed run lists the access points
+// around the student: it goes at the first run once it is this old.
+constexpr int64_t keptScanSeconds = 24 * 60 * 60;
 // Windows' Wi-Fi connection and its events (windowsWifiWatch), opened only
 // by the runs that look at it.
 using WifiWatchOpener = std::function<Result<std::unique_ptr<WifiWatch>>()>;
 
 // Runs eduroam5g.exe from the launcher's own folder in %LOCALAPPDATA%\eduroam5g,
-// one run at a time there, after moving aside a scan an earlier run left,
-// and writes a line saying why when it did not connect.
+// one run at a time there, after moving aside a scan an earlier run left (or
+// removing it, when it cannot be kept), and writes a line saying why when it
+// did not connect.
 // - No arguments: the Start-menu run, with its lines in a window that waits
 //   for a key if it would close; it waits for a run in progress.
 // - "/background" or "/logon [SECONDS]" (after its wait): one look at the

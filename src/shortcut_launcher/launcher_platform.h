@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scan_evaluation/scan_diagnosis.h"
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/policy.h"
 #include "support/result.h"
 
@@ -15,7 +16,14 @@
 // Where the program's standard output and error go.
 enum class ProgramOutput {
   window, // the launcher's own standard handles (its window)
-  log,    // the log opened by openLog, for both; no window at all
+  log,    // both into the log opened by openLog, through the launcher; no window at all
+};
+
+// How the program ended, and what it wrote on its standard output (with the
+// log as its output, its standard error too), passed on as it came.
+struct ProgramRun {
+  uint32_t status = 0;
+  std::string output;
 };
 
 enum class LogStart {
@@ -29,6 +37,8 @@ struct LastRunRecord {
   uint32_t status;  // the launcher's exit status
   std::string outcome;
   std::string logProblem; // why the log could not be written; empty: none
+  bool connected = false; // kept as the last connection's time
+  bool failed = false;    // kept as the last failure, with its outcome
 };
 
 class LauncherPlatform {
@@ -69,14 +79,25 @@ public:
   virtual uint64_t fileSize(const std::string& path) = 0;
   // Renames `from` to `to`, replacing a file there.
   virtual Status replaceFile(const std::string& from, const std::string& to) = 0;
+  // Succeeds when no file is at `path` afterwards.
+  virtual Status removeFile(const std::string& path) = 0;
+  // When the file was last written (secondsNow); none when it is missing.
+  virtual std::optional<int64_t> fileWritten(const std::string& path) = 0;
+  virtual Result<std::string> readFile(const std::string& path) = 0;
+  // Replaces the file's bytes with `text`, in one step for its readers.
+  virtual Status rewriteFile(const std::string& path, std::string_view text) = 0;
   // Opens the log for appending, made when missing.
   virtual Status openLog(const std::string& path, LogStart start) = 0;
+  // Gathers the run's lines; closeLog writes them at the log's end in one
+  // write, so that another run's lines never fall among them.
   virtual void appendToLog(std::string_view text) = 0;
+  virtual void closeLog() = 0;
 
-  // Starts the program at `path` in `folder` and waits for its exit code.
-  // With the log as its output, its standard input is the null device.
-  virtual Result<uint32_t> runProgram(const std::string& path, const std::string& folder,
-                                      ProgramOutput output) = 0;
+  // Starts the program at `path` in `folder` and waits for its end; nothing
+  // it starts outlives the launcher. With the log as its output, its
+  // standard input is the null device.
+  virtual Result<ProgramRun> runProgram(const std::string& path, const std::string& folder,
+                                        ProgramOutput output) = 0;
   // What the scan file at `path` shows; fails when it cannot be opened.
   virtual Result<ScanDiagnosis> diagnoseScan(const std::string& path) = 0;
 
@@ -86,6 +107,8 @@ public:
   // recordRunMemory left it; empty when never recorded or not a text.
   virtual std::string runMemory() = 0;
   virtual Status recordRunMemory(const std::string& text) = 0;
+  // A background run's outcome, to the Application log.
+  virtual Status reportOutcome(const OutcomeEvent& event) = 0;
 
   virtual void writeErrorLine(std::string_view line) = 0;
   // Waits for a key, with a prompt, only when no other process shares the

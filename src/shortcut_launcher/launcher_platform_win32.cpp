@@ -1,5 +1,6 @@
 #include "shortcut_launcher/clock.h"
 #include "shortcut_launcher/console_window.h"
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/files.h"
 #include "shortcut_launcher/folder_lock.h"
 #include "shortcut_launcher/last_run.h"
@@ -42,6 +43,14 @@ public:
   Status replaceFile(const std::string& from, const std::string& to) override {
     return ::replaceFile(from, to);
   }
+  Status removeFile(const std::string& path) override { return ::removeFile(path); }
+  std::optional<int64_t> fileWritten(const std::string& path) override {
+    return ::fileWritten(path);
+  }
+  Result<std::string> readFile(const std::string& path) override { return readWholeFile(path); }
+  Status rewriteFile(const std::string& path, std::string_view text) override {
+    return ::rewriteFile(path, text);
+  }
   Status openLog(const std::string& path, LogStart start) override {
     Result<UniqueHandle> log = openForAppend(path, start == LogStart::afresh);
     if (!log)
@@ -49,14 +58,25 @@ public:
     log_ = std::move(log.value());
     return {};
   }
-  // A failed write loses the text: there is nowhere else to say so.
-  void appendToLog(std::string_view text) override { writeText(log_.get(), text); }
+  void appendToLog(std::string_view text) override {
+    if (log_.valid())
+      block_ += text;
+  }
+  // One write to a handle opened for appending lands whole at the end. A
+  // failed write loses the text: there is nowhere else to say so.
+  void closeLog() override {
+    writeText(log_.get(), block_);
+    block_.clear();
+  }
 
-  Result<uint32_t> runProgram(const std::string& path, const std::string& folder,
-                              ProgramOutput output) override {
-    if (output == ProgramOutput::log)
-      return runIntoFile(path, folder, log_.valid() ? log_.get() : nullptr);
-    return runOnOwnHandles(path, folder);
+  Result<ProgramRun> runProgram(const std::string& path, const std::string& folder,
+                                ProgramOutput output) override {
+    return runWithPipedOutput(path, folder, output, [&](std::string_view text) {
+      if (output == ProgramOutput::log)
+        appendToLog(text);
+      else
+        writeText(GetStdHandle(STD_OUTPUT_HANDLE), text);
+    });
   }
   Result<ScanDiagnosis> diagnoseScan(const std::string& path) override {
     return diagnoseScanFile(path);
@@ -65,6 +85,7 @@ public:
   Status recordLastRun(const LastRunRecord& record) override { return ::recordLastRun(record); }
   std::string runMemory() override { return readRunMemoryText(); }
   Status recordRunMemory(const std::string& text) override { return recordRunMemoryText(text); }
+  Status reportOutcome(const OutcomeEvent& event) override { return reportEvent(event); }
 
   void writeErrorLine(std::string_view line) override {
     writeStandardError(std::string(line) + "\n");
@@ -74,6 +95,7 @@ public:
 private:
   FolderLock lock_;
   UniqueHandle log_;
+  std::string block_;
 };
 
 } // namespace

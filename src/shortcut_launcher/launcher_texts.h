@@ -8,9 +8,11 @@
 // such a text.
 #pragma once
 
-#include "run_sequence/line_format.h"
+#include "scan_evaluation/row_fields.h"
+#include "shortcut_launcher/arguments.h"
 #include "shortcut_launcher/wifi_check.h"
 #include "support/exit_status.h"
+#include "support/number_format.h"
 #include "support/result.h"
 
 #include <cstdint>
@@ -27,6 +29,7 @@ inline constexpr std::string_view watchSwitch = "/watch";
 // Operation words of the launcher's failures, as in "lock PATH: MESSAGE".
 inline constexpr std::string_view mkdirOperation = "mkdir";
 inline constexpr std::string_view renameOperation = "rename";
+inline constexpr std::string_view writeOperation = "write";
 inline constexpr std::string_view lockOperation = "lock";
 inline constexpr std::string_view setOperation = "set";
 inline constexpr std::string_view deleteOperation = "delete";
@@ -41,6 +44,10 @@ inline constexpr std::string_view sidTextOperation = "ConvertSidToStringSid";
 inline constexpr std::string_view userNameOperation = "GetUserName";
 inline constexpr std::string_view registerTaskOperation = "RegisterTask";
 inline constexpr std::string_view deleteTaskOperation = "DeleteTask";
+// The program's start: its job and the pipe of its output.
+inline constexpr std::string_view createJobOperation = "CreateJobObject";
+inline constexpr std::string_view setJobOperation = "SetInformationJobObject";
+inline constexpr std::string_view createPipeOperation = "CreatePipe";
 // The watcher's failures name the system call too.
 inline constexpr std::string_view createEventOperation = "CreateEvent";
 inline constexpr std::string_view loadLibraryOperation = "LoadLibraryEx";
@@ -56,24 +63,43 @@ inline constexpr std::string_view wlanBssListOperation = "WlanGetNetworkBssList"
 inline constexpr std::string_view watcherWindowClass = "eduroam5g watcher";
 // The claim a watcher holds on its log-on session (Local\ is the session's).
 inline constexpr std::string_view watcherClaimName = "Local\\eduroam5g watcher";
+inline constexpr std::string_view getTaskOperation = "GetTask";
+// Reading who may change the launcher and its folder.
+inline constexpr std::string_view securityInfoOperation = "GetNamedSecurityInfo";
+inline constexpr std::string_view securityOwnerOperation = "GetSecurityDescriptorOwner";
+inline constexpr std::string_view securityDaclOperation = "GetSecurityDescriptorDacl";
+inline constexpr std::string_view aceOperation = "GetAce";
+inline constexpr std::string_view registerEventSourceOperation = "RegisterEventSource";
+inline constexpr std::string_view reportEventOperation = "ReportEvent";
 
 // Under HKCU\Software\eduroam5g, for fleet scripts: the last background
 // run's time (REG_SZ, as its log line), status (REG_DWORD), outcome (REG_SZ,
 // outcomeWord) and the log's problem (REG_SZ, a line; removed when there is
-// none). For the bounds on automatic runs: what they remember of the last
-// hour's runs (REG_SZ, as writeRunMemory gives it). LastProgramEnd, which
-// earlier versions wrote, is no longer read.
+// none). Over time: the last connection's time (REG_SZ), and the last
+// failure's outcome and time (REG_SZ, lastFailureText). For the bounds on
+// automatic runs: what they remember of the last hour's runs (REG_SZ, as
+// writeRunMemory gives it). LastProgramEnd, which earlier versions wrote, is
+// no longer read.
 inline constexpr std::string_view lastRunKeyName = "HKCU\\Software\\eduroam5g";
 inline constexpr std::string_view lastRunValue = "LastRun";
 inline constexpr std::string_view lastExitStatusValue = "LastExitStatus";
 inline constexpr std::string_view lastOutcomeValue = "LastOutcome";
 inline constexpr std::string_view logProblemValue = "LogProblem";
 inline constexpr std::string_view runMemoryValue = "AutomaticRuns";
+inline constexpr std::string_view lastConnectedValue = "LastConnected";
+inline constexpr std::string_view lastFailureValue = "LastFailure";
+// "tool-missing 2026-12-15T14:10:03+01:00": the word, a space, the time.
+inline std::string lastFailureText(std::string_view outcome, std::string_view time) {
+  return std::string(outcome) + " " + std::string(time);
+}
 
-inline constexpr std::string_view usageLine =
+// The Application log's source of the background runs' events.
+inline constexpr std::string_view eventSourceName = "eduroam5g";
+
+inline const std::string usageLine =
     "usage: eduroam5g-launcher.exe [/background | /watch | /logon [SECONDS] | /schedule | "
-    "/unschedule] "
-    "(SECONDS: a wait before the run, 0 to 3600, 0 if left out)";
+    "/unschedule] (SECONDS: a wait before the run, 0 to " +
+    formatInteger(longestLogOnWaitSeconds) + ", 0 if left out)";
 
 // The background task's names: one for every user (the installer's), one
 // per user (a user's own, without administrator rights): "eduroam5g (jdoe)".
@@ -105,6 +131,30 @@ inline std::string taskRegisterFailureLine(const Failure& failure) {
 inline std::string taskRemoveFailureLine(const Failure& failure) {
   return wrapFailure("error removing the scheduled task: ", failure).text;
 }
+// Why /schedule with administrator rights registered the account's own task,
+// as in "Not for every user: users other than administrators can change C:\...".
+inline std::string usersCanChangeReason(std::string_view path) {
+  return "users other than administrators can change " + std::string(path);
+}
+inline std::string notEveryUserRunsReason(std::string_view path) {
+  return "not every user can run " + std::string(path);
+}
+inline std::string notForEveryUserLine(std::string_view reason) {
+  return "Not for every user: " + std::string(reason) +
+         " (the task for every user runs only a launcher that only administrators can change "
+         "and every user can run, as the installer's)";
+}
+// SYSTEM, as the installer runs the launcher, never logs on: no task of its own.
+inline Failure noTaskForSystemFailure(std::string_view reason) {
+  return Failure{"not for every user, as " + std::string(reason) +
+                 ", and SYSTEM has no task of its own"};
+}
+// /unschedule without administrator rights, when the task for every user is there.
+inline std::string everyUsersTaskLeftLine() {
+  return "The scheduled task \"" + std::string(allUsersTaskName) +
+         "\" for every user is left: an administrator removes it with eduroam5g-launcher.exe " +
+         std::string(unscheduleSwitch) + " from an administrator's Command Prompt";
+}
 
 // Shown when the run is over and the window would otherwise close.
 inline constexpr std::string_view keyPrompt = "Press any key to close this window.";
@@ -130,13 +180,32 @@ inline std::string logCutFailureLine(const Failure& failure) {
   return wrapFailure("error moving the older log aside, the log starts afresh: ", failure).text;
 }
 inline std::string earlierScanFailureLine(const Failure& failure) {
-  return wrapFailure("error moving the earlier scan aside: ", failure).text;
+  return wrapFailure("error removing the earlier scan: ", failure).text;
+}
+// The earlier scan could not be kept (the kept one is open in another
+// program, say): it is removed instead, and the run goes on.
+inline std::string earlierScanRemovedLine(const Failure& failure) {
+  return wrapFailure("The earlier scan is removed, not kept: ", failure).text;
+}
+inline std::string keptScanRemoveFailureLine(const Failure& failure) {
+  return wrapFailure("error removing the kept scan, a day old: ", failure).text;
+}
+// A full log whose older one cannot be replaced grows on, and is retried at
+// the next run; past twice the limit it starts afresh.
+inline std::string logMoveFailureLine(const Failure& failure) {
+  return wrapFailure("error moving the older log aside, the log grows on: ", failure).text;
+}
+inline std::string logPruneFailureLine(const Failure& failure) {
+  return wrapFailure("error removing the log's old lines: ", failure).text;
 }
 inline std::string programFailureLine(const Failure& failure) {
   return wrapFailure("error running eduroam5g: ", failure).text;
 }
 inline std::string lastRunFailureLine(const Failure& failure) {
   return wrapFailure("error recording the last run: ", failure).text;
+}
+inline std::string eventLogFailureLine(const Failure& failure) {
+  return wrapFailure("error writing to the Event Log: ", failure).text;
 }
 
 // The log's first line of a Start-menu run, after its time: the program's
@@ -210,10 +279,23 @@ inline std::string eduroamBelow5GHzLine(int64_t rssi, double frequency) {
   return "Why: eduroam is in range only below 5 GHz (strongest: RSSI=" + formatInteger(rssi) +
          " dBm, Frequency=" + formatFixed3(frequency) + " GHz).";
 }
-inline constexpr std::string_view eduroamTooWeakLine =
-    "Why: eduroam is in range at 5 GHz, but no access point is stronger than -100 dBm.";
+inline const std::string eduroamTooWeakLine =
+    "Why: eduroam is in range at 5 GHz, but no access point is stronger than " +
+    formatInteger(signalFloor) + " dBm.";
 inline std::string scanUnreadableLine(std::string_view readerText) {
   return "Why: the scan could not be read: " + std::string(readerText);
+}
+// Rows name eduroam, but in another column than the name's, or without a
+// signal or frequency the program reads: the tool's format has changed.
+inline std::string eduroamUnreadableLine(size_t column) {
+  if (column != nameField + 1)
+    return scanUnreadableLine("eduroam is named in column " + formatInteger(int64_t(column)) +
+                              ", but eduroam5g reads the network's name in column " +
+                              formatInteger(int64_t{nameField + 1}) + ".");
+  return scanUnreadableLine(
+      "eduroam's rows have no signal in column " + formatInteger(int64_t{signalField + 1}) +
+      " or no frequency in column " + formatInteger(int64_t{frequencyField + 1}) +
+      " that eduroam5g can read.");
 }
 inline constexpr std::string_view connectFailedLine =
     "Why: connecting to the chosen eduroam access point failed. Check that this computer "
@@ -235,13 +317,14 @@ enum class Outcome {
   noAccessPoints,   // the scan holds no networks at all (Wi-Fi off, location access)
   noEduroam,        // networks, but no eduroam among them
   eduroamBelow5GHz, // eduroam only below 5 GHz
-  eduroamTooWeak,   // eduroam at 5 GHz, none stronger than -100 dBm
-  scanUnreadable,   // the reader refused the scan file
+  eduroamTooWeak,   // eduroam at 5 GHz, none stronger than the signal floor
+  scanUnreadable,   // the reader refused the scan file, or eduroam's rows in it
   connectFailed,    // a suitable access point was chosen; the connect failed
   programFailed,    // the program could not be run or ended abnormally
   usage,            // a command line the launcher does not take
-  setupFailed,      // the launcher's folder, its lock or the earlier scan's move failed
+  setupFailed,      // the launcher's folder, its lock or the earlier scan's removal failed
   locationOff,      // Windows withheld the Wi-Fi connection (location access off); not run
+  automaticOff,     // a run was called for, but automatic connection is off; not run
   wifiUnreadable,   // the Wi-Fi connection could not be read; not run
 };
 inline std::string_view outcomeWord(Outcome outcome) {
@@ -271,7 +354,9 @@ inline std::string_view outcomeWord(Outcome outcome) {
   case Outcome::setupFailed:
     return "setup-failed";
   case Outcome::locationOff:
-    return "location-off";
+    return "location-access-off";
+  case Outcome::automaticOff:
+    return "automatic-connection-off";
   case Outcome::wifiUnreadable:
     return "wifi-unreadable";
   }

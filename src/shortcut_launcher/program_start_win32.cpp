@@ -1,17 +1,10 @@
+#include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/program_start.h"
 #include "support/process_start.h"
+#include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 
 namespace {
-
-// By the quoted path alone, in `folder`, with the launcher's environment.
-ProcessStart programStart(const std::string& path, const std::string& folder) {
-  ProcessStart start;
-  start.application = path;
-  start.commandLine = "\"" + path + "\"";
-  start.folder = folder;
-  return start;
-}
 
 // An inheritable copy of one of the launcher's standard handles; none when
 // it has none, and the program then loses what it writes there.
@@ -29,27 +22,83 @@ HANDLE orNull(const UniqueHandle& handle) {
   return handle.valid() ? handle.get() : nullptr;
 }
 
-} // namespace
-
-Result<uint32_t> runOnOwnHandles(const std::string& path, const std::string& folder) {
-  UniqueHandle input = inheritableCopy(STD_INPUT_HANDLE);
-  UniqueHandle output = inheritableCopy(STD_OUTPUT_HANDLE);
-  UniqueHandle error = inheritableCopy(STD_ERROR_HANDLE);
-  ProcessStart start = programStart(path, folder);
-  start.input = orNull(input);
-  start.output = orNull(output);
-  start.error = orNull(error);
-  return runProcess(start);
+// Kills what is in it when its last handle closes: the launcher's, which is
+// never inherited.
+Result<UniqueHandle> killingJob() {
+  UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job.valid())
+    return platformFailure(createJobOperation, GetLastError());
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                               sizeof limits))
+    return platformFailure(setJobOperation, GetLastError());
+  return job;
 }
 
-Result<uint32_t> runIntoFile(const std::string& path, const std::string& folder, HANDLE output) {
-  Result<UniqueHandle> input = openNullDevice(GENERIC_READ);
-  if (!input)
-    return input.failure();
-  ProcessStart start = programStart(path, folder);
-  start.input = input.value().get();
-  start.output = output;
-  start.error = output;
-  start.noWindow = true;
-  return runProcess(start);
+// Reads the pipe to its end, handing on whole lines, the rest at the end.
+std::string readAll(HANDLE pipe, const std::function<void(std::string_view)>& passOn) {
+  std::string all;
+  size_t passed = 0;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    all.append(buffer, read);
+    size_t lineEnd = all.rfind('\n');
+    if (lineEnd != std::string::npos && lineEnd >= passed) {
+      passOn(std::string_view(all).substr(passed, lineEnd + 1 - passed));
+      passed = lineEnd + 1;
+    }
+  }
+  if (passed < all.size())
+    passOn(std::string_view(all).substr(passed));
+  return all;
+}
+
+} // namespace
+
+Result<ProgramRun> runWithPipedOutput(const std::string& path, const std::string& folder,
+                                      ProgramOutput output,
+                                      const std::function<void(std::string_view)>& passOn) {
+  Result<UniqueHandle> job = killingJob();
+  if (!job)
+    return job.failure();
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0))
+    return platformFailure(createPipeOperation, GetLastError());
+  UniqueHandle reader(readEnd), writer(writeEnd);
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+  ProcessStart start;
+  start.application = path;
+  start.commandLine = "\"" + path + "\"";
+  start.folder = folder;
+  start.job = job.value().get();
+  start.output = writeEnd;
+  UniqueHandle input, error;
+  if (output == ProgramOutput::window) {
+    input = inheritableCopy(STD_INPUT_HANDLE);
+    error = inheritableCopy(STD_ERROR_HANDLE);
+    start.error = orNull(error);
+  } else {
+    Result<UniqueHandle> nullDevice = openNullDevice(GENERIC_READ);
+    if (!nullDevice)
+      return nullDevice.failure();
+    input = std::move(nullDevice.value());
+    start.error = writeEnd;
+    start.noWindow = true;
+  }
+  start.input = orNull(input);
+
+  Result<UniqueHandle> process = startProcess(start);
+  if (!process)
+    return process.failure();
+  // Only the program holds the pipe's writing end now: its end ends the reading.
+  writer.reset();
+  std::string text = readAll(reader.get(), passOn);
+  Result<uint32_t> status = waitForExit(process.value().get());
+  if (!status)
+    return status.failure();
+  return ProgramRun{status.value(), std::move(text)};
 }

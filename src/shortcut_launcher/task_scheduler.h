@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shortcut_launcher/task_definition.h"
+#include "shortcut_launcher/users_access.h"
 #include "support/result.h"
 
 #include <memory>
@@ -25,6 +26,10 @@ public:
   // SYSTEM in the installer): only then may it register a task for every user.
   virtual bool isAdministrator() = 0;
   virtual Result<Account> currentAccount() = 0;
+  // What users other than administrators may do with the file or folder
+  // `path`; the account the launcher runs as counts as an administrator
+  // when it runs with administrator rights.
+  virtual Result<UsersAccess> usersAccess(const std::string& path) = 0;
 
   // Registers `definition` as the task `name` in the root folder, replacing
   // a task of that name.
@@ -32,6 +37,8 @@ public:
                               const TaskPrincipal& principal) = 0;
   // Removes the task `name`; false when there was none.
   virtual Result<bool> deleteTask(const std::string& name) = 0;
+  // Whether the task `name` is there, also when the caller may not read it.
+  virtual Result<bool> taskExists(const std::string& name) = 0;
 
   virtual void writeLine(std::string_view line) = 0;
 };

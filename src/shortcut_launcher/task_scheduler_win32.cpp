@@ -91,6 +91,17 @@ public:
     return Account{narrow(name), narrow(sid.get())};
   }
 
+  Result<UsersAccess> usersAccess(const std::string& path) override {
+    std::string administrator;
+    if (isAdministrator()) {
+      Result<Account> account = currentAccount();
+      if (!account)
+        return account.failure();
+      administrator = account.value().sid;
+    }
+    return ::usersAccess(path, administrator);
+  }
+
   // The definition's principal decides whom the task runs as; for a group
   // the call names the group too, as Task Scheduler asks.
   Status registerTask(const std::string& name, const std::string& definition,
@@ -125,6 +136,21 @@ public:
     if (FAILED(result))
       return platformFailure(deleteTaskOperation, name, errorCode(result));
     return true;
+  }
+
+  Result<bool> taskExists(const std::string& name) override {
+    RootFolder root;
+    if (Status opened = root.open(); !opened)
+      return opened.failure();
+    Bstr path = bstr(widen(name));
+    ComPtr<IRegisteredTask> task;
+    HRESULT result = root.get()->GetTask(path.get(), task.receive());
+    if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
+      return false;
+    // A task the caller may not read is there all the same.
+    if (SUCCEEDED(result) || result == E_ACCESSDENIED)
+      return true;
+    return platformFailure(getTaskOperation, name, errorCode(result));
   }
 
   void writeLine(std::string_view line) override { writeStandardError(std::string(line) + "\n"); }

@@ -31,3 +31,30 @@ std::string isoLocalTime(const CalendarTime& local, const CalendarTime& utc) {
                 offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
   return text;
 }
+
+std::optional<int64_t> secondsOfIsoTime(std::string_view text) {
+  // "YYYY-MM-DDTHH:MM:SS+HH:MM": digits everywhere but these places.
+  constexpr std::string_view form = "dddd-dd-ddTdd:dd:dd+dd:dd";
+  if (text.size() != form.size())
+    return std::nullopt;
+  for (size_t i = 0; i < form.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (form[i] == 'd'   ? !digit
+        : form[i] == '+' ? text[i] != '+' && text[i] != '-'
+                         : text[i] != form[i])
+      return std::nullopt;
+  }
+  auto number = [&](size_t at, size_t digits) {
+    int value = 0;
+    for (size_t i = at; i < at + digits; ++i)
+      value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  int month = number(5, 2), day = number(8, 2), hour = number(11, 2), minute = number(14, 2),
+      second = number(17, 2);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+    return std::nullopt;
+  long long offset = (number(20, 2) * 60 + number(23, 2)) * (text[19] == '-' ? -1 : 1);
+  CalendarTime local{number(0, 4), month, day, hour, minute, second};
+  return (minutesSinceEpoch(local) - offset) * 60 + second;
+}

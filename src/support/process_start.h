@@ -27,12 +27,20 @@ struct ProcessStart {
   // A console program gets a console that is never shown (and so do the
   // console programs it starts), even when the caller has none.
   bool noWindow = false;
+  // When set, the process is put in this job before it runs, so that it and
+  // whatever it starts end with the job.
+  HANDLE job = nullptr;
 };
 
 // The null device, inheritable, for `access` (GENERIC_READ or GENERIC_WRITE).
 Result<UniqueHandle> openNullDevice(DWORD access);
 
-// Starts the program as `start` says and waits until it has ended; gives its
-// exit code, whatever it is. A wait that fails reads by its call, as in
-// "WaitForSingleObject: MESSAGE".
+// Starts the program as `start` says: its process handle.
+Result<UniqueHandle> startProcess(const ProcessStart& start);
+
+// Waits until the process has ended; gives its exit code, whatever it is. A
+// wait that fails reads by its call, as in "WaitForSingleObject: MESSAGE".
+Result<uint32_t> waitForExit(HANDLE process);
+
+// Both in turn.
 Result<uint32_t> runProcess(const ProcessStart& start);

@@ -37,6 +37,8 @@ private:
   AttributeList list_;
 };
 
+} // namespace
+
 Result<UniqueHandle> startProcess(const ProcessStart& start) {
   auto forkExecFailure = [&](DWORD code) {
     return platformFailure(forkExecOperation, start.application, code);
@@ -70,13 +72,29 @@ Result<UniqueHandle> startProcess(const ProcessStart& start) {
     flags |= CREATE_UNICODE_ENVIRONMENT;
   if (start.noWindow)
     flags |= CREATE_NO_WINDOW;
+  if (start.job)
+    flags |= CREATE_SUSPENDED;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, !inherited.empty(),
                       flags, environment ? environment->data() : nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &process))
     return forkExecFailure(GetLastError());
   UniqueHandle thread(process.hThread);
-  return UniqueHandle(process.hProcess);
+  UniqueHandle started(process.hProcess);
+  if (start.job) {
+    // Suspended until it is in the job, so that nothing it starts escapes it.
+    if (!AssignProcessToJobObject(start.job, started.get())) {
+      DWORD code = GetLastError();
+      TerminateProcess(started.get(), code);
+      return platformFailure(assignJobOperation, code);
+    }
+    if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+      DWORD code = GetLastError();
+      TerminateProcess(started.get(), code);
+      return platformFailure(resumeThreadOperation, code);
+    }
+  }
+  return started;
 }
 
 Result<uint32_t> waitForExit(HANDLE process) {
@@ -95,8 +113,6 @@ Result<uint32_t> waitForExit(HANDLE process) {
     return platformFailure(processTimesOperation, GetLastError());
   return uint32_t{exitCode};
 }
-
-} // namespace
 
 Result<UniqueHandle> openNullDevice(DWORD access) {
   // Inheritable, as the handle list admits only inheritable handles.

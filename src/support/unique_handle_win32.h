@@ -79,6 +79,9 @@ using LocalMemory = ScopedHandle<NullMeansNoneTraits<Pointer, LocalFree>>;
 // A module loaded with LoadLibraryExW.
 using LoadedModule = ScopedHandle<NullMeansNoneTraits<HMODULE, FreeLibrary>>;
 
+// An event log source opened with RegisterEventSourceW.
+using EventSource = ScopedHandle<NullMeansNoneTraits<HANDLE, DeregisterEventSource>>;
+
 // A search begun by FindFirstFileW.
 struct FindHandleTraits {
   using Handle = HANDLE;

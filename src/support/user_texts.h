@@ -96,6 +96,8 @@ inline constexpr std::string_view fileInformationOperation = "GetFileInformation
 inline constexpr std::string_view waitOperation = "WaitForSingleObject";
 inline constexpr std::string_view exitCodeOperation = "GetExitCodeProcess";
 inline constexpr std::string_view processTimesOperation = "GetProcessTimes";
+inline constexpr std::string_view assignJobOperation = "AssignProcessToJobObject";
+inline constexpr std::string_view resumeThreadOperation = "ResumeThread";
 // Why "getwd": the Unix name of the call that gives the working directory
 // (Go's os.Getwd), which GetCurrentDirectoryW stands for here.
 inline constexpr std::string_view workingDirectoryOperation = "getwd";

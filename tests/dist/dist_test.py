@@ -101,12 +101,14 @@ class Archive(unittest.TestCase):
                        check=True, stdout=subprocess.DEVNULL)
         return Path(folder) / "out/eduroam5g-9.8.7-windows-x64.zip"
 
-    def test_holds_the_five_files_at_its_top_level_and_the_sums_check(self):
+    def test_holds_the_files_and_templates_and_the_sums_check(self):
         with tempfile.TemporaryDirectory() as folder:
             archive = self.build(folder, b"MZ program")
             with zipfile.ZipFile(archive) as z:
-                self.assertEqual(z.namelist(), ["eduroam5g.exe", "eduroam5g-launcher.exe",
-                                                "README.txt", "LICENSE.txt", "SHA256SUMS.txt"])
+                self.assertEqual(z.namelist(), [
+                    "eduroam5g.exe", "eduroam5g-launcher.exe", "README.txt", "LICENSE.txt",
+                    "PolicyDefinitions/eduroam5g.admx", "PolicyDefinitions/en-US/eduroam5g.adml",
+                    "SHA256SUMS.txt"])
                 for entry in z.infolist():
                     self.assertEqual(entry.date_time, (2023, 11, 14, 22, 13, 20))
                     self.assertEqual(entry.extra, b"")
@@ -118,11 +120,13 @@ class Archive(unittest.TestCase):
                     self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), name)
                 self.assertTrue(z.read("README.txt").startswith(b"eduroam5g 9.8.7\r\n"))
                 self.assertIn(b"MIT License", z.read("LICENSE.txt"))
+                for name, source in dist.POLICY_TEMPLATES:
+                    self.assertEqual(z.read(name), (ROOT / source).read_bytes(), name)
                 z.extractall(folder + "/unpacked")
             check = subprocess.run(["sha256sum", "-c", "SHA256SUMS.txt"], cwd=folder + "/unpacked",
                                    capture_output=True, text=True)
             self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
-            self.assertEqual(check.stdout.count(": OK"), 4)
+            self.assertEqual(check.stdout.count(": OK"), 6)
 
     def test_two_builds_give_the_same_bytes_whatever_the_files_times_and_folders(self):
         with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as two:

@@ -10,7 +10,9 @@
 #   starts no msiexec), and its value read with reg query;
 # - the removal by ProductCode: nothing left; the same once more, and the
 #   startup script with nothing installed: 1605, nothing installed;
-# - install.cmd ADDLOCAL=ConnectAtLogOn: installed with the log-on entry.
+# - install.cmd ADDLOCAL=ConnectAtLogOn: installed with the log-on entry;
+#   switched off and on again by ProductCode, the rest of eduroam5g kept;
+# - the user's data removed: the folder and the key gone.
 # Usage: it_guide_commands.sh PREFIX PACKAGE.msi TOOL WORK   (PREFIX: a Wine
 # prefix whose session is running, with no eduroam5g installed; TOOL: the
 # wifiinfoview.exe to deploy; WORK: a folder to make, for the content folders)
@@ -156,7 +158,36 @@ echo "Removed by ProductCode; again, and the startup script then: 1605, nothing 
 call_script "$work/content" "install.cmd ADDLOCAL=ConnectAtLogOn"
 expect_status "install.cmd ADDLOCAL=ConnectAtLogOn" 0
 expect_entry "install.cmd ADDLOCAL=ConnectAtLogOn" on
+# Installed with the entry alone asked for, the entry goes and the rest stays.
+run log-on-entry-off
+expect_status "install.cmd ADDLOCAL=ConnectAtLogOn, then log-on-entry-off" 0
+expect_entry "install.cmd ADDLOCAL=ConnectAtLogOn, then log-on-entry-off" off
+# Still installed: listed in Add/Remove Programs, with the Start-menu entry's
+# value (a removed product can leave its files behind).
+wine reg.exe query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code" \
+  >/dev/null 2>&1 && wine reg.exe query 'HKLM\Software\eduroam5g' /v StartMenu /reg:64 >/dev/null 2>&1 &&
+  [ -f "$installed/eduroam5g-launcher.exe" ] && cmp -s "$tool" "$installed/wifiinfoview.exe" ||
+  fail "log-on-entry-off after install.cmd ADDLOCAL=ConnectAtLogOn removed more than the entry"
+run log-on-entry-on
+expect_status "install.cmd ADDLOCAL=ConnectAtLogOn, then off, then log-on-entry-on" 0
+expect_entry "install.cmd ADDLOCAL=ConnectAtLogOn, then off, then log-on-entry-on" on
 run uninstall
 expect_status uninstall 0
 [ ! -e "$installed" ] && [ ! -e "$log_on_entry" ] || fail "uninstall left $installed or the entry"
-echo "install.cmd ADDLOCAL=ConnectAtLogOn: installed with the log-on entry; removed."
+echo "install.cmd ADDLOCAL=ConnectAtLogOn: installed with the log-on entry; the entry off by" \
+  "ProductCode, eduroam5g kept; on again; removed."
+
+# The product's removal leaves each user's data; the guide's commands remove it.
+user_data=$(unix_path '%LOCALAPPDATA%\eduroam5g')
+mkdir -p "$user_data"
+echo "2026-12-15T09:02:37+01:00" >"$user_data/eduroam5g.log"
+echo "eduroam,02:00:00:00:00:01" >"$user_data/wifi_networks.previous.csv"
+wine reg.exe add 'HKCU\Software\eduroam5g' /v LastOutcome /t REG_SZ /d connected /f >/dev/null
+run remove-user-data
+expect_status remove-user-data 0
+[ ! -e "$user_data" ] || fail "remove-user-data left $user_data"
+! wine reg.exe query 'HKCU\Software\eduroam5g' >/dev/null 2>&1 ||
+  fail "remove-user-data left HKCU\Software\eduroam5g"
+run remove-user-data
+expect_status "remove-user-data with nothing there" 1
+echo "remove-user-data: the user's folder and key gone; once more, reg delete's 1."

@@ -15,8 +15,12 @@ std::string row(std::string_view ssid, std::string_view rssi, std::string_view f
 }
 
 ScanDiagnosis diagnosis(ScanCase kind, int64_t rssi = 0, double frequency = 0,
-                        std::string readerText = {}) {
-  return {kind, rssi, frequency, std::move(readerText)};
+                        std::string readerText = {}, size_t eduroamColumn = 0) {
+  return {kind, rssi, frequency, std::move(readerText), eduroamColumn};
+}
+
+ScanDiagnosis unreadableInColumn(size_t column) {
+  return diagnosis(ScanCase::eduroamUnreadable, 0, 0, {}, column);
 }
 
 struct DiagnosisCase {
@@ -30,11 +34,24 @@ TEST(ScanDiagnosis, NamesTheFirstCaseTheScanShows) {
       {"empty file", "", diagnosis(ScanCase::noAccessPoints)},
       {"header only", header, diagnosis(ScanCase::noAccessPoints)},
       {"other networks only", header + row("campus", "-40", "5.5"), diagnosis(ScanCase::noEduroam)},
-      {"eduroam rows with unreadable fields count as none",
+      {"eduroam in no column at all", header + row("campus", "-40", "eduroam-5.5"),
+       diagnosis(ScanCase::noEduroam)},
+      {"eduroam rows whose signal or frequency cannot be read",
        header + row("eduroam", "-4_0", "5.5") + row("eduroam", "-40", "5 GHz"),
-       diagnosis(ScanCase::noEduroam)},
-      {"fewer than seven fields: no row is looked at", "a,b,c\neduroam,AA,-40\n",
-       diagnosis(ScanCase::noEduroam)},
+       unreadableInColumn(1)},
+      {"frequencies written with a decimal comma",
+       header + row("eduroam", "-40", "\"5,180\"") + row("eduroam", "-50", "\"2,412\""),
+       unreadableInColumn(1)},
+      {"an unreadable eduroam row outweighs a readable one below 5 GHz",
+       header + row("eduroam", "-40", "2.412") + row("eduroam", "-50", "\"5,180\""),
+       unreadableInColumn(1)},
+      {"columns reordered: the name in another column",
+       "MAC Address,SSID,PHY Type,RSSI,Signal Quality,Channel,Frequency\n"
+       "AA:BB,campus,802.11ac,-40,80,36,5.18\n"
+       "AA:CC,eduroam,802.11ac,-40,80,36,5.18\n",
+       unreadableInColumn(2)},
+      {"fewer than seven fields: eduroam's signal and frequency are not there",
+       "a,b,c\neduroam,AA,-40\n", unreadableInColumn(1)},
       {"eduroam below 5 GHz: the strongest such row",
        header + row("eduroam", "-70", "2.412") + row("EDUROAM", "-45", "2.437") +
            row("eduroam", "-45", "2.462") + row("campus", "-30", "5.5"),
@@ -57,6 +74,7 @@ TEST(ScanDiagnosis, NamesTheFirstCaseTheScanShows) {
     EXPECT_EQ(got.RSSI, c.expected.RSSI);
     EXPECT_EQ(got.Frequency, c.expected.Frequency);
     EXPECT_EQ(got.readerText, c.expected.readerText);
+    EXPECT_EQ(got.eduroamColumn, c.expected.eduroamColumn);
   }
 }
 

@@ -1,9 +1,11 @@
 #include "shortcut_launcher/launch.h"
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
+#include "support/user_texts.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -31,7 +33,7 @@ enum class LockAnswer { free, held, fails };
 
 ScanDiagnosis showing(ScanCase kind, int64_t rssi = 0, double frequency = 0,
                       std::string readerText = "") {
-  return ScanDiagnosis{kind, rssi, frequency, std::move(readerText)};
+  return ScanDiagnosis{kind, rssi, frequency, std::move(readerText), 0};
 }
 
 // Answers as told, keeps a clock that sleeps and programs move on, and
@@ -43,18 +45,31 @@ public:
   Policy policyAnswer;
   std::optional<bool> userChoiceAnswer;
   std::set<std::string> files{toolPath};
-  std::optional<Failure> folderFailure, renameFailure, openFailure, recordFailure, waitFailure;
+  std::optional<Failure> folderFailure, renameFailure, openFailure, recordFailure, waitFailure,
+      removeFailure, rewriteFailure;
+  // The texts of files that are read, and when files were written.
+  std::map<std::string, std::string> texts;
+  std::map<std::string, int64_t> written;
   LockAnswer lockAnswer = LockAnswer::free;
   uint64_t logSize = 0;
   Result<uint32_t> runAnswer = uint32_t{0};
+  // What the program writes on its standard output.
+  std::string programOutput;
   // Exit 1 leaves a scan that tells this; none: no scan at all.
   std::optional<ScanDiagnosis> scanAnswer;
   std::string memory; // what the bounds remember
+  // What a background run's look reads; none: on eduroam at 2.4 GHz.
+  std::optional<Result<WifiReading>> reading;
   bool lockHeld = false;
   int64_t clock = start;
   int64_t runSeconds = programSeconds;
   std::vector<int64_t> runTimes;
+  std::vector<size_t> logClosedAt;
   Transcript transcript;
+  // Kept apart from the transcript: what a background run leaves over time.
+  std::vector<LastRunRecord> records;
+  std::vector<OutcomeEvent> events;
+  std::optional<Failure> eventFailure;
 
   Result<std::string> ownPath() override { return ownPathAnswer; }
   Policy policy() override { return policyAnswer; }
@@ -89,21 +104,44 @@ public:
       files.erase(from);
     return moved;
   }
+  Status removeFile(const std::string& path) override {
+    Status removed = act("remove " + path, removeFailure);
+    if (removed)
+      files.erase(path);
+    return removed;
+  }
+  std::optional<int64_t> fileWritten(const std::string& path) override {
+    auto found = written.find(path);
+    if (found == written.end() || !files.count(path))
+      return std::nullopt;
+    return found->second;
+  }
+  Result<std::string> readFile(const std::string& path) override { return texts[path]; }
+  Status rewriteFile(const std::string& path, std::string_view text) override {
+    Status rewritten = act("rewrite " + path + " " + std::string(text), rewriteFailure);
+    if (rewritten)
+      texts[path] = text;
+    return rewritten;
+  }
+  // Where the transcript stood when the run's block was written, once.
+  void closeLog() override { logClosedAt.push_back(transcript.size()); }
   Status openLog(const std::string& path, LogStart how) override {
     return act("open " + path + (how == LogStart::afresh ? " afresh" : ""), openFailure);
   }
   void appendToLog(std::string_view text) override {
     transcript.push_back("log " + std::string(text));
   }
-  Result<uint32_t> runProgram(const std::string& path, const std::string& workingFolder,
-                              ProgramOutput output) override {
+  Result<ProgramRun> runProgram(const std::string& path, const std::string& workingFolder,
+                                ProgramOutput output) override {
     transcript.push_back("run " + path + " in " + workingFolder +
                          (output == ProgramOutput::log ? " into the log" : " in the window"));
     runTimes.push_back(clock - start);
     clock += runSeconds;
     if (runAnswer && runAnswer.value() == 1 && scanAnswer)
       files.insert(scan);
-    return runAnswer;
+    if (!runAnswer)
+      return runAnswer.failure();
+    return ProgramRun{runAnswer.value(), programOutput};
   }
   Result<ScanDiagnosis> diagnoseScan(const std::string& path) override {
     if (path == scan && scanAnswer)
@@ -111,11 +149,18 @@ public:
     return Failure{"open " + path + ": File not found."};
   }
   Status recordLastRun(const LastRunRecord& record) override {
+    records.push_back(record);
     return act("record " + record.time + " " + std::to_string(record.status) + " " +
                    record.outcome + (record.logProblem.empty() ? "" : " " + record.logProblem),
                recordFailure);
   }
   std::string runMemory() override { return memory; }
+  Status reportOutcome(const OutcomeEvent& event) override {
+    events.push_back(event);
+    if (eventFailure)
+      return *eventFailure;
+    return {};
+  }
   Status recordRunMemory(const std::string& text) override {
     memory = text;
     return {};
@@ -193,7 +238,8 @@ WifiWatchOpener opening(FakePlatform& platform, Result<WifiReading> reading) {
 
 // The launch, on eduroam at 2.4 GHz: a background run's look calls for a run.
 uint32_t launch(const std::vector<std::string>& arguments, FakePlatform& platform) {
-  return ::launch(arguments, platform, opening(platform, on({lectureHall})));
+  return ::launch(arguments, platform,
+                  opening(platform, platform.reading.value_or(on({lectureHall}))));
 }
 
 const std::string reason = "log " + belowFiveGHzRunLine(2'437'000, -52) + "\n";
@@ -253,6 +299,8 @@ TEST(BackgroundRun, RunsAtOnceOrAfterTheWaitAskedForAndRecordsTheOutcome) {
                 {"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n", reason,
                  runIntoLog, "record " + time + " 0 connected", "log exit status 0\n"}}))
         << testing::PrintToString(c.arguments);
+    EXPECT_EQ(platform.logClosedAt, std::vector<size_t>{platform.transcript.size()})
+        << "the block is written once, after its last line";
   }
 }
 
@@ -273,6 +321,8 @@ TEST(Launch, EveryWayToFailSaysWhyAfterTheProgramsLines) {
       {1, below, "eduroam-below-5ghz", eduroamBelow5GHzLine(-48, 2.437)},
       {1, showing(ScanCase::eduroamTooWeak), "eduroam-too-weak", std::string(eduroamTooWeakLine)},
       {1, unreadable, "scan-unreadable", scanUnreadableLine(unreadable.readerText)},
+      {1, ScanDiagnosis{ScanCase::eduroamUnreadable, 0, 0, {}, 2}, "scan-unreadable",
+       eduroamUnreadableLine(2)},
       {1, showing(ScanCase::suitable), "connect-failed", std::string(connectFailedLine)},
       {2, std::nullopt, "program-failed", programFailedLine(2)},
       {0xC0000005, std::nullopt, "program-failed", programFailedLine(0xC0000005)},
@@ -298,6 +348,169 @@ TEST(Launch, EveryWayToFailSaysWhyAfterTheProgramsLines) {
                        "log " + exitStatusLine(c.status) + "\n"}}))
         << c.outcome;
   }
+}
+
+// Every outcome of a background run goes to the Event Log with its fixed ID
+// and level (IT's queries name them), its word and its Why line; the last
+// connection and the last failure are kept beside the last run.
+TEST(BackgroundRun, EachOutcomeIsAnEventOfItsOwnIdAndLevelAndKeptOverTime) {
+  using L = EventLevel;
+  ScanDiagnosis unreadable = showing(ScanCase::unreadable, 0, 0, "record on line 3: no");
+  const struct {
+    std::vector<std::string> arguments;
+    void (*set)(FakePlatform&);
+    uint16_t id;
+    EventLevel level;
+    std::string word, why;
+  } cases[] = {
+      {{"/background"}, [](FakePlatform&) {}, 1000, L::information, "connected", ""},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::noEduroam);
+       },
+       1001,
+       L::information,
+       "no-eduroam",
+       std::string(noEduroamLine)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::noAccessPoints);
+       },
+       2001,
+       L::warning,
+       "no-access-points",
+       std::string(noAccessPointsLine)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::eduroamBelow5GHz, -48, 2.437);
+       },
+       2002,
+       L::warning,
+       "eduroam-below-5ghz",
+       eduroamBelow5GHzLine(-48, 2.437)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::eduroamTooWeak);
+       },
+       2003,
+       L::warning,
+       "eduroam-too-weak",
+       std::string(eduroamTooWeakLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.files.clear(); },
+       3001,
+       L::error,
+       "tool-missing",
+       toolMissingLine(install)},
+      {{"/background"},
+       [](FakePlatform& p) { p.runAnswer = 1u; },
+       3002,
+       L::error,
+       "export-failed",
+       std::string(exportFailedLine)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::unreadable, 0, 0, "record on line 3: no");
+       },
+       3003,
+       L::error,
+       "scan-unreadable",
+       scanUnreadableLine(unreadable.readerText)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.runAnswer = 1u;
+         p.scanAnswer = showing(ScanCase::suitable);
+       },
+       3004,
+       L::error,
+       "connect-failed",
+       std::string(connectFailedLine)},
+      {{"/logon"},
+       [](FakePlatform& p) { p.runAnswer = 0xC0000005u; },
+       3005,
+       L::error,
+       "program-failed",
+       programFailedLine(0xC0000005)},
+      {{"/?"}, [](FakePlatform&) {}, 3006, L::error, "usage", std::string(usageLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.localAppDataValue = ""; },
+       3007,
+       L::error,
+       "setup-failed",
+       std::string(localAppDataUnsetLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.policyAnswer.connectAutomatically = false; },
+       1002,
+       L::information,
+       "automatic-connection-off",
+       automaticOffLine(true)},
+      {{"/background"},
+       [](FakePlatform& p) {
+         p.reading = WifiReading{true, {}};
+       },
+       3008,
+       L::error,
+       "location-access-off",
+       std::string(locationOffLine)},
+      {{"/background"},
+       [](FakePlatform& p) { p.reading = Failure{"WlanOpenHandle: The service is not running."}; },
+       3009,
+       L::error,
+       "wifi-unreadable",
+       wifiReadFailureLine(Failure{"WlanOpenHandle: The service is not running."})},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    c.set(platform);
+    launch(c.arguments, platform);
+    EXPECT_EQ(platform.events, (std::vector<OutcomeEvent>{{c.id, c.level, {c.word, c.why}}}))
+        << c.word;
+    ASSERT_EQ(platform.records.size(), 1u) << c.word;
+    EXPECT_EQ(platform.records[0].outcome, c.word);
+    EXPECT_EQ(platform.records[0].connected, c.word == "connected") << c.word;
+    // Away from eduroam is no failure; anything else that did not connect is.
+    EXPECT_EQ(platform.records[0].failed, c.level != L::information) << c.word;
+    // The message table holds the ID with the level's severity on top.
+    EXPECT_EQ(messageId(platform.events[0]) >> 30, static_cast<uint32_t>(c.level) + 1) << c.word;
+    EXPECT_EQ(messageId(platform.events[0]) & 0xFFFF, c.id) << c.word;
+  }
+}
+
+// Only background runs that end go to the Event Log: not the Start-menu run,
+// which the student watches, nor a skipped one. A failed write is logged.
+TEST(BackgroundRun, EventsOnlyForBackgroundRunsThatEndAndAFailedOneIsLogged) {
+  FakePlatform startMenu;
+  launch({}, startMenu);
+  EXPECT_TRUE(startMenu.events.empty());
+
+  FakePlatform busy;
+  busy.lockAnswer = LockAnswer::held;
+  launch({"/background"}, busy);
+  FakePlatform held; // a run for this access point did not connect 30 s ago
+  RunMemory memory;
+  memory.runs.push_back({start - 30, "3C:51:0E:4A:10:01", false, false});
+  held.memory = writeRunMemory(memory);
+  launch({"/background"}, held);
+  FakePlatform onFiveGHz;
+  onFiveGHz.reading = on({library});
+  launch({"/background"}, onFiveGHz);
+  EXPECT_TRUE(busy.events.empty());
+  EXPECT_TRUE(held.events.empty());
+  EXPECT_TRUE(onFiveGHz.events.empty());
+
+  const Failure failure{"ReportEvent: The event log file is full."};
+  FakePlatform failing;
+  failing.eventFailure = failure;
+  failing.runAnswer = 2u;
+  EXPECT_EQ(launch({"/background"}, failing), 2u);
+  EXPECT_EQ(tail(failing.transcript, 4), concat({{"record " + time + " 2 program-failed"},
+                                                 reported(eventLogFailureLine(failure)),
+                                                 {"log exit status 2\n"}}));
 }
 
 TEST(Launch, LinesOfTheScanCarryItsNumbersAsTheProgramWritesThem) {
@@ -342,23 +555,115 @@ TEST(Launch, OneRunAtATimeInTheFolder) {
   }
 }
 
-// The program never reads an earlier run's scan: it is moved aside first,
-// and if it cannot be, the program is not run.
-TEST(Launch, ScanLeftByAnEarlierRunIsMovedAsideBeforeTheProgram) {
-  FakePlatform platform;
-  platform.files.insert(scan);
-  EXPECT_EQ(launch({"/background"}, platform), 0u);
-  EXPECT_EQ(tail(platform.transcript, 4)[0], "rename " + scan + " " + previousScan);
-  EXPECT_EQ(tail(platform.transcript, 4)[1], runIntoLog);
+// `count` steps of a background run after its folder, lock, log, time line
+// and the look's line.
+Transcript afterLook(const Transcript& transcript, size_t count) {
+  auto first = transcript.begin() + std::min<long>(5, static_cast<long>(transcript.size()));
+  return Transcript(first,
+                    first + std::min<long>(static_cast<long>(count), transcript.end() - first));
+}
 
-  FakePlatform stuck;
-  stuck.files.insert(scan);
-  stuck.renameFailure = Failure{"rename S P: Access is denied."};
-  EXPECT_EQ(launch({"/background"}, stuck), exitFolderFailed);
-  EXPECT_TRUE(stuck.runTimes.empty());
-  EXPECT_EQ(tail(stuck.transcript, 4),
-            concat({reported(earlierScanFailureLine(Failure{"rename S P: Access is denied."})),
-                    {"record " + time + " 5 setup-failed", "log exit status 5\n"}}));
+// The program never reads an earlier run's scan: it is moved aside first.
+// When it cannot be kept (the kept one open in a spreadsheet, say), it is
+// removed and the run goes on, saying so in the log; only when it cannot be
+// removed either is the program not run.
+TEST(Launch, ScanLeftByAnEarlierRunIsMovedAsideOrRemovedBeforeTheProgram) {
+  const Failure held{"rename S P: The process cannot access the file."};
+  const Failure stuck{"remove S: Access is denied."};
+  const struct {
+    bool moveFails, removeFails;
+    Transcript before;
+    uint32_t status;
+  } cases[] = {
+      {false, false, {"rename " + scan + " " + previousScan, runIntoLog}, 0},
+      {true,
+       false,
+       {"rename " + scan + " " + previousScan, "remove " + scan,
+        "log " + earlierScanRemovedLine(held) + "\n", runIntoLog},
+       0},
+      {true, true,
+       concat({{"rename " + scan + " " + previousScan, "remove " + scan},
+               reported(earlierScanFailureLine(stuck)),
+               {"record " + time + " 5 setup-failed"}}),
+       exitFolderFailed},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.files.insert(scan);
+    if (c.moveFails)
+      platform.renameFailure = held;
+    if (c.removeFails)
+      platform.removeFailure = stuck;
+    EXPECT_EQ(launch({"/background"}, platform), c.status);
+    EXPECT_EQ(afterLook(platform.transcript, c.before.size()), c.before)
+        << c.moveFails << c.removeFails;
+    EXPECT_EQ(platform.runTimes.size(), c.status == 0 ? 1u : 0u);
+  }
+}
+
+// The kept scan lists the access points around the student: once it is a
+// day old, the next run removes it; a failure to is noted, and the run goes on.
+TEST(Launch, KeptScanIsRemovedOnceADayOld) {
+  const struct {
+    std::optional<int64_t> age;
+    bool removeFails;
+    Transcript before;
+  } cases[] = {
+      {std::nullopt, false, {runIntoLog}},
+      {keptScanSeconds - 1, false, {runIntoLog}},
+      {keptScanSeconds, false, {"remove " + previousScan, runIntoLog}},
+      {400 * keptScanSeconds,
+       true,
+       {"remove " + previousScan,
+        "log " + keptScanRemoveFailureLine(Failure{"remove P: Access is denied."}) + "\n",
+        runIntoLog}},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    if (c.age) {
+      platform.files.insert(previousScan);
+      platform.written[previousScan] = start - *c.age;
+    }
+    if (c.removeFails)
+      platform.removeFailure = Failure{"remove P: Access is denied."};
+    EXPECT_EQ(launch({"/background"}, platform), 0u);
+    EXPECT_EQ(afterLook(platform.transcript, c.before.size()), c.before) << c.age.value_or(-1);
+  }
+}
+
+// The program's last line names the stage that failed: a failed export or
+// connect is told by its prefix, whatever the scan it left shows; a failed
+// choice by the scan.
+TEST(Launch, FailedStageIsTheOneTheProgramsLastLineNames) {
+  const std::string exported = exportedLine() + "\n";
+  const std::string chosen = bestAPFoundLine("eduroam", "02:00:00:00:00:01", "-61", "5.180") + "\n";
+  const struct {
+    std::string output;
+    std::optional<ScanCase> scan;
+    std::string outcome;
+  } cases[] = {
+      {std::string(exportFailedPrefix) + "exit status 3\n", ScanCase::suitable, "export-failed"},
+      {std::string(exportFailedPrefix) + "exit status 0xc0000005\r\n", ScanCase::suitable,
+       "export-failed"},
+      {exported + chosen + std::string(connectFailedPrefix) + "exit status 3\n", ScanCase::suitable,
+       "connect-failed"},
+      {exported + chosen + std::string(connectFailedPrefix) + "exit status 3", ScanCase::noEduroam,
+       "connect-failed"},
+      {exported + std::string(noSuitableAccessPoint) + "\n", ScanCase::eduroamTooWeak,
+       "eduroam-too-weak"},
+      {exported + std::string(scanOpenFailedPrefix) + "open wifi_networks.csv: gone\n",
+       std::nullopt, "export-failed"},
+      {"", ScanCase::suitable, "connect-failed"}, // no line: the scan alone tells
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.runAnswer = 1u;
+    platform.programOutput = c.output;
+    if (c.scan)
+      platform.scanAnswer = showing(*c.scan);
+    EXPECT_EQ(launch({"/background"}, platform), 1u) << c.output;
+    EXPECT_EQ(platform.transcript.end()[-2], "record " + time + " 1 " + c.outcome) << c.output;
+  }
 }
 
 TEST(Launch, ToolMissingBesideTheProgramStopsBeforeItAndNamesTheFolder) {
@@ -380,8 +685,9 @@ TEST(Launch, ToolMissingBesideTheProgramStopsBeforeItAndNamesTheFolder) {
   }
 }
 
-// A log that has reached the limit is moved aside; if it cannot be, it
-// starts afresh so that the two stay within the bound.
+// A log that has reached the limit is moved aside. If it cannot be (another
+// program has the older log open), it grows on, and only past twice the
+// limit starts afresh, so that the bound holds.
 TEST(Launch, LogIsMovedAsideOrStartedAfreshOnceItHasReachedOneMebibyte) {
   const std::string moveAside = "rename " + log + " " + log + ".1";
   const Failure cutFailure{"rename " + log + " " + log + ".1: Access is denied."};
@@ -393,6 +699,12 @@ TEST(Launch, LogIsMovedAsideOrStartedAfreshOnceItHasReachedOneMebibyte) {
       {0, false, {"open " + log, "log " + time + "\n"}},
       {logLimit - 1, false, {"open " + log, "log " + time + "\n"}},
       {logLimit, false, {moveAside, "open " + log, "log " + time + "\n"}},
+      {2 * logLimit - 1, true,
+       concat({{moveAside, "open " + log, "log " + time + "\n"},
+               reported(logMoveFailureLine(cutFailure))})},
+      {2 * logLimit, true,
+       concat({{moveAside, "open " + log + " afresh", "log " + time + "\n"},
+               reported(logCutFailureLine(cutFailure))})},
       {4'000'000, true,
        concat({{moveAside, "open " + log + " afresh", "log " + time + "\n"},
                reported(logCutFailureLine(cutFailure))})},
@@ -407,9 +719,10 @@ TEST(Launch, LogIsMovedAsideOrStartedAfreshOnceItHasReachedOneMebibyte) {
                          platform.transcript.begin() + 2 + static_cast<long>(c.opening.size())),
               c.opening)
         << c.size;
+    std::string problem =
+        c.size >= 2 * logLimit ? logCutFailureLine(cutFailure) : logMoveFailureLine(cutFailure);
     EXPECT_EQ(platform.transcript.end()[-2],
-              "record " + time + " 0 connected" +
-                  (c.moveFails ? " " + logCutFailureLine(cutFailure) : ""))
+              "record " + time + " 0 connected" + (c.moveFails ? " " + problem : ""))
         << c.size;
   }
 }
@@ -452,9 +765,10 @@ TEST(Launch, MistypedCommandLineIsRecordedAndRunsNothing) {
         std::vector<std::string>{"/?"}}) {
     FakePlatform platform;
     EXPECT_EQ(launch(arguments, platform), exitUsage);
-    EXPECT_EQ(platform.transcript, concat({{"mkdir " + folder, "open " + log, "log " + time + "\n"},
-                                           reported(std::string(usageLine)),
-                                           {"record " + time + " 3 usage", "log exit status 3\n"}}))
+    EXPECT_EQ(platform.transcript,
+              concat({{"mkdir " + folder, "lock " + lock, "open " + log, "log " + time + "\n"},
+                      reported(std::string(usageLine)),
+                      {"record " + time + " 3 usage", "log exit status 3\n"}}))
         << testing::PrintToString(arguments);
   }
   FakePlatform noFolder;
@@ -462,6 +776,92 @@ TEST(Launch, MistypedCommandLineIsRecordedAndRunsNothing) {
   EXPECT_EQ(launch({"/logon", "soon"}, noFolder), exitUsage);
   EXPECT_EQ(noFolder.transcript, (Transcript{"mkdir " + folder, "error " + std::string(usageLine),
                                              "record " + time + " 3 usage"}));
+}
+
+// A mistyped task runs as often as the right one: its log is bounded too,
+// moved aside when no other run holds the folder.
+TEST(Launch, MistypedCommandLineMovesAFullLogAside) {
+  for (LockAnswer lockAnswer : {LockAnswer::free, LockAnswer::held}) {
+    FakePlatform platform;
+    platform.logSize = logLimit;
+    platform.lockAnswer = lockAnswer;
+    EXPECT_EQ(launch({"/?"}, platform), exitUsage);
+    bool moved = std::count(platform.transcript.begin(), platform.transcript.end(),
+                            "rename " + log + " " + log + ".1") == 1;
+    EXPECT_EQ(moved, lockAnswer == LockAnswer::free);
+  }
+}
+
+TEST(RunLog, KeepsTheLinesFromTheFirstRunWithinItsAge) {
+  const std::string old = "2026-12-31T09:00:00+01:00\nexit status 0\n";
+  const std::string edge = "2027-01-01T03:00:00-05:00\nexit status 1\n"; // 14 days to the second
+  const std::string recent = "2027-01-02T09:00:00+01:00\nSkipped: x\nexit status 0\n";
+  const int64_t oldest = start - 14 * secondsPerDay;
+  EXPECT_EQ(keptFrom("", oldest), 0u);
+  EXPECT_EQ(keptFrom(old, oldest), old.size());
+  EXPECT_EQ(keptFrom(old + edge + recent, oldest), old.size());
+  EXPECT_EQ(keptFrom(recent + old, oldest), 0u) << "the order of the file decides";
+  EXPECT_EQ(keptFrom("a stray line\n" + recent, oldest), 13u);
+  const std::string unended = old + "2027-01-02T09:00:00+01:00";
+  EXPECT_EQ(keptFrom(unended, oldest), unended.size()) << "a time line must end";
+}
+
+// Lines older than the policy's days go at each run that holds the folder:
+// from the log, and from the older log, which goes whole when all of it is
+// old. With 0 days there is no log, and what there was goes.
+TEST(RunLog, LinesOlderThanThePolicysDaysAreRemoved) {
+  const std::string old = "2026-12-31T09:00:00+01:00\nexit status 0\n";
+  const std::string recent = "2027-01-02T09:00:00+01:00\nexit status 0\n";
+  const std::string older = log + ".1";
+  const struct {
+    uint32_t days;
+    std::string logText, olderText;
+    Transcript pruning;
+  } cases[] = {
+      {14, recent, recent, {"open " + log}},
+      {14, old + recent, old, {"remove " + older, "rewrite " + log + " " + recent, "open " + log}},
+      {14, old, old + recent, {"rewrite " + older + " " + recent, "remove " + log, "open " + log}},
+      {1, recent, "", {"remove " + log, "open " + log}},
+      {0, recent, recent, {"remove " + log, "remove " + older}},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.policyAnswer.logRetentionDays = c.days;
+    platform.files.insert({log, older});
+    platform.texts[log] = c.logText;
+    platform.texts[older] = c.olderText;
+    EXPECT_EQ(launch({"/background"}, platform), 0u);
+    EXPECT_EQ(Transcript(platform.transcript.begin() + 2,
+                         platform.transcript.begin() + 2 + static_cast<long>(c.pruning.size())),
+              c.pruning)
+        << c.days << " " << c.logText;
+    if (c.days == 0) {
+      EXPECT_EQ(std::count_if(platform.transcript.begin(), platform.transcript.end(),
+                              [](const std::string& entry) {
+                                return entry.starts_with("log ") || entry.starts_with("open ");
+                              }),
+                0);
+      EXPECT_EQ(platform.transcript.back(), "record " + time + " 0 connected");
+    }
+  }
+
+  // A skipped run does not hold the folder: it leaves the files to the run that does.
+  FakePlatform skipped;
+  skipped.lockAnswer = LockAnswer::held;
+  skipped.files.insert(log);
+  skipped.texts[log] = old;
+  EXPECT_EQ(launch({"/background"}, skipped), 0u);
+  EXPECT_EQ(skipped.transcript[2], "open " + log);
+
+  FakePlatform failing;
+  failing.files.insert(log);
+  failing.texts[log] = old + recent;
+  failing.rewriteFailure = Failure{"rename N L: Access is denied."};
+  EXPECT_EQ(launch({"/background"}, failing), 0u);
+  std::string line = logPruneFailureLine(*failing.rewriteFailure);
+  EXPECT_EQ(Transcript(failing.transcript.begin() + 3, failing.transcript.begin() + 7),
+            concat({{"open " + log, "log " + time + "\n"}, reported(line)}));
+  EXPECT_EQ(failing.transcript.end()[-2], "record " + time + " 0 connected " + line);
 }
 
 // Each of the launcher's own failures before the program: its line and
@@ -559,7 +959,7 @@ TEST(BackgroundRun, LooksOnceAndRunsOnlyWhenTheConnectionCallsForOne) {
       {"details refused", refused, exitLocationOff,
        concat({logOpened,
                reported(std::string(locationOffLine)),
-               {"record " + time + " 9 location-off", "log exit status 9\n"}})},
+               {"record " + time + " 9 location-access-off", "log exit status 9\n"}})},
       {"Native Wifi failed", stopped, exitWifiUnreadable,
        concat({logOpened,
                reported(wifiReadFailureLine(stopped)),
@@ -580,7 +980,8 @@ TEST(BackgroundRun, LooksOnceAndRunsOnlyWhenTheConnectionCallsForOne) {
 }
 
 // IT's policy where it is set, else the user's choice: off runs nothing and
-// says so, on eduroam below 5 GHz as much as with the details refused.
+// says so, and records it, on eduroam below 5 GHz as much as with the
+// details refused.
 TEST(BackgroundRun, AutomaticConnectionSwitchedOffRunsNothingAndSaysSo) {
   const struct {
     std::optional<bool> policy, user;
@@ -598,8 +999,10 @@ TEST(BackgroundRun, AutomaticConnectionSwitchedOffRunsNothingAndSaysSo) {
       ::launch({"/background"}, platform, opening(platform, reading));
       if (c.line) {
         EXPECT_TRUE(platform.runTimes.empty());
-        EXPECT_EQ(tail(platform.transcript, 2),
-                  (Transcript{"log " + *c.line + "\n", "log exit status 0\n"}));
+        EXPECT_EQ(
+            tail(platform.transcript, 4),
+            concat({reported(*c.line),
+                    {"record " + time + " 0 automatic-connection-off", "log exit status 0\n"}}));
       } else {
         EXPECT_EQ(platform.runTimes.size(), reading.detailsRefused ? 0u : 1u);
       }
@@ -706,9 +1109,9 @@ TEST(Watcher, EachLookReadsThePolicyAndRecordsARefusalOnce) {
   watch(wifi, platform);
   EXPECT_EQ(platform.runTimes, (std::vector<int64_t>{60}));
   auto records = std::count(platform.transcript.begin(), platform.transcript.end(),
-                            "record " + time + " 9 location-off");
+                            "record " + time + " 9 location-access-off");
   EXPECT_EQ(records, 2) << "once for the two looks in a row, once again after 5 GHz";
-  EXPECT_EQ(platform.transcript[4], "log " + automaticOffLine(true) + "\n");
+  EXPECT_EQ(platform.transcript[5], "log " + automaticOffLine(true) + "\n");
 }
 
 // A run in progress (the Start-menu run) holds the folder: the look that

@@ -1,6 +1,7 @@
 // Whole runs of eduroam5g-launcher.exe beside eduroam5g.exe and the stand-in
 // tool, with LOCALAPPDATA in a scratch profile, started from a folder (also
 // first on PATH) that holds a decoy eduroam5g.exe.
+#include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/launch.h"
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/run_log.h"
@@ -28,7 +29,7 @@ const std::string exportFailedLines = "error running WifiInfoView: exit status 3
 constexpr wchar_t lastRunKey[] = L"Software\\eduroam5g";
 
 struct LastRun {
-  std::optional<std::string> time, outcome, logProblem;
+  std::optional<std::string> time, outcome, logProblem, lastConnected, lastFailure;
   std::optional<DWORD> status;
 };
 
@@ -47,6 +48,8 @@ LastRun readLastRun() {
   lastRun.time = readText(L"LastRun");
   lastRun.outcome = readText(L"LastOutcome");
   lastRun.logProblem = readText(L"LogProblem");
+  lastRun.lastConnected = readText(L"LastConnected");
+  lastRun.lastFailure = readText(L"LastFailure");
   DWORD status = 0;
   DWORD size = sizeof status;
   if (RegGetValueW(HKEY_CURRENT_USER, lastRunKey, L"LastExitStatus", RRF_RT_REG_DWORD, nullptr,
@@ -87,15 +90,34 @@ public:
   // `arguments` after the launcher's quoted path; `settings` (NAME=VALUE, or
   // NAME= to remove one) on top of LOCALAPPDATA, PATH and the stand-in's record.
   ProcessOutcome run(const std::wstring& arguments, std::vector<std::wstring> settings = {}) const {
-    settings.insert(settings.begin(),
-                    {L"LOCALAPPDATA=" + localAppData_.wstring(),
-                     L"PATH=" + decoys_.path().wstring() + L";C:\\windows\\system32",
-                     L"STANDIN_RECORD=" + (records_ / L"record").wstring()});
     ProcessOptions options;
     options.commandLine = L"\"" + launcher().wstring() + L"\"" + arguments;
     options.workingDirectory = decoys_.path();
-    options.environment = environmentWith(settings);
+    options.environment = environment(std::move(settings));
     return runProgram(launcher(), options);
+  }
+
+  // Started as run() starts it, and not waited for: its process.
+  UniqueHandle start(const std::wstring& arguments, std::vector<std::wstring> settings = {}) const {
+    std::wstring commandLine = L"\"" + launcher().wstring() + L"\"" + arguments;
+    std::wstring block = environment(std::move(settings));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(launcher().c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT, block.data(), decoys_.path().c_str(), &startup,
+                        &process))
+      return UniqueHandle();
+    CloseHandle(process.hThread);
+    return UniqueHandle(process.hProcess);
+  }
+
+  // Waits up to ten seconds for the tool's first start.
+  bool waitForTheTool() const {
+    for (int i = 0; i < 200 && !fs::exists(records_ / L"record"); ++i)
+      Sleep(50);
+    Sleep(200); // its record written whole
+    return fs::exists(records_ / L"record");
   }
 
   std::vector<StandInRecord> toolRecords() const {
@@ -104,6 +126,14 @@ public:
   size_t toolStarts() const { return toolRecords().size(); }
 
 private:
+  std::wstring environment(std::vector<std::wstring> settings) const {
+    settings.insert(settings.begin(),
+                    {L"LOCALAPPDATA=" + localAppData_.wstring(),
+                     L"PATH=" + decoys_.path().wstring() + L";C:\\windows\\system32",
+                     L"STANDIN_RECORD=" + (records_ / L"record").wstring()});
+    return environmentWith(settings);
+  }
+
   TemporaryDirectory installs_, profiles_, decoys_, records_;
   fs::path localAppData_;
 };
@@ -219,6 +249,9 @@ TEST(BackgroundRun, AppendsTimeLinesAndStatusOfEachRunAndRecordsTheLast) {
   EXPECT_EQ(lastRun.status, exitWifiUnreadable);
   EXPECT_EQ(lastRun.outcome, "wifi-unreadable");
   EXPECT_FALSE(lastRun.logProblem);
+  // The Start-menu run's connection is not a background run's to keep.
+  EXPECT_FALSE(lastRun.lastConnected);
+  EXPECT_EQ(lastRun.lastFailure, "wifi-unreadable " + time.substr(0, time.size() - 1));
 }
 
 TEST(Launch, LogOfOneMebibyteOrMoreIsMovedAsideBeforeTheRun) {
@@ -230,12 +263,14 @@ TEST(Launch, LogOfOneMebibyteOrMoreIsMovedAsideBeforeTheRun) {
   for (const auto& c : cases) {
     Installation installation;
     fs::create_directories(installation.folder());
-    std::string old;
+    // Under a time line within the log's age.
+    std::string old = "2999-01-01T00:00:00+00:00\n";
     while (old.size() < c.size)
       old += line + "\n";
     old.resize(c.size);
     writeFileBytes(installation.log(), old);
-    writeFileBytes(installation.log().wstring() + L".1", "the older log before");
+    writeFileBytes(installation.log().wstring() + L".1",
+                   old.substr(0, 26) + "the older log before");
     ProcessOutcome outcome = installation.run(L"");
     EXPECT_EQ(outcome.exitCode, 0u);
     std::string log = installation.logText();
@@ -245,7 +280,7 @@ TEST(Launch, LogOfOneMebibyteOrMoreIsMovedAsideBeforeTheRun) {
     EXPECT_LE(log.size(), (1u << 20) + 1000) << c.size;
     EXPECT_EQ(log.substr(0, old.size()) == old, !c.movedAside) << c.size;
     EXPECT_EQ(readFileBytes(installation.log().wstring() + L".1"),
-              c.movedAside ? old : "the older log before")
+              c.movedAside ? old : old.substr(0, 26) + "the older log before")
         << c.size;
   }
 }
@@ -327,9 +362,10 @@ TEST(Launch, FailuresOfItsOwnGiveALineAndAStatusOfTheirOwn) {
 TEST(Launch, ProgramIsStartedByItsPathWithOnlyTheStreamsMeantForIt) {
   const struct {
     std::wstring arguments;
-    std::string input, output;
+    std::string input, output, error;
   } cases[] = {
-      {L"", "null-device read", "file write"}, // the launcher's own, from the test
+      // Its output through the launcher's pipe, the rest the launcher's own, from the test.
+      {L"", "null-device read", "pipe write", "file write"},
   };
   for (const auto& c : cases) {
     Installation installation;
@@ -346,7 +382,7 @@ TEST(Launch, ProgramIsStartedByItsPathWithOnlyTheStreamsMeantForIt) {
     EXPECT_EQ(records[0].commandLine, narrow(L"\"" + installation.program().wstring() + L"\""));
     EXPECT_EQ(records[0].standardInput, c.input) << narrow(c.arguments);
     EXPECT_EQ(records[0].standardOutput, c.output) << narrow(c.arguments);
-    EXPECT_EQ(records[0].standardError, c.output) << narrow(c.arguments);
+    EXPECT_EQ(records[0].standardError, c.error) << narrow(c.arguments);
     ASSERT_NE(records[0].checkHandle, "");
     EXPECT_EQ(records[0].checkHandle.find("eduroam5g-launcher-test-event"), std::string::npos)
         << records[0].checkHandle;
@@ -382,26 +418,77 @@ TEST(Launch, LogThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
   }
 }
 
-// With eduroam5g.log.1 a folder, a full log cannot be moved aside: it starts
-// afresh, so that the two stay within their bound, and says so.
-TEST(Launch, FullLogThatCannotBeMovedAsideStartsAfresh) {
+// A full log that cannot be moved aside (eduroam5g.log.1 open in another
+// program, or a folder) grows on and says so; only past twice the limit it
+// starts afresh, so that the two stay within their bound.
+TEST(Launch, FullLogThatCannotBeMovedAsideGrowsOnThenStartsAfresh) {
+  const std::string old = "2999-01-01T00:00:00+00:00\n" + std::string(100, 'x') + "\n";
+  const struct {
+    const char* name;
+    uint64_t size;
+    bool held; // else a folder
+    bool cut;
+  } cases[] = {
+      {"held open", logLimit, true, false},
+      {"a folder", logLimit, false, false},
+      {"a folder, twice the limit", 2 * logLimit, false, true},
+  };
+  for (const auto& c : cases) {
+    Installation installation;
+    fs::path older = installation.log().wstring() + L".1";
+    fs::create_directories(installation.folder());
+    UniqueHandle holder;
+    if (c.held) {
+      writeFileBytes(older, old);
+      holder.reset(CreateFileW(older.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr));
+      ASSERT_TRUE(holder.valid());
+    } else {
+      fs::create_directories(older);
+    }
+    std::string before = old;
+    before.resize(c.size, 'x');
+    writeFileBytes(installation.log(), before);
+    ProcessOutcome outcome = installation.run(L"");
+    EXPECT_EQ(outcome.exitCode, 0u) << c.name;
+    std::string log = installation.logText();
+    std::string failure =
+        "rename " + narrow(installation.log().wstring()) + " " + narrow(older.wstring()) + ": ";
+    std::string problem =
+        c.cut ? logCutFailureLine(Failure{failure}) : logMoveFailureLine(Failure{failure});
+    EXPECT_EQ(log.substr(0, before.size()) == before, !c.cut) << c.name;
+    std::string run = log.substr(c.cut ? 0 : before.size());
+    std::string afterTime = run.substr(run.find('\n') + 1);
+    EXPECT_EQ(afterTime.substr(0, problem.size()), problem) << c.name;
+    EXPECT_EQ(afterTime.substr(afterTime.find('\n') + 1),
+              std::string(startMenuRunLine) + "\nexit status 0\n")
+        << c.name;
+    EXPECT_EQ(outcome.standardError.substr(0, problem.size()), problem) << c.name;
+    EXPECT_EQ(outcome.standardOutput, programLines) << c.name;
+    if (c.held) {
+      EXPECT_EQ(readFileBytes(older), old) << c.name;
+    }
+  }
+}
+
+// Lines older than the log's age go before a run, from both logs; the older
+// log goes whole when all of it is old.
+TEST(Launch, LinesOlderThanTheLogsAgeAreRemoved) {
   Installation installation;
-  fs::path older = installation.log().wstring() + L".1";
-  fs::create_directories(older);
-  writeFileBytes(installation.log(), std::string(logLimit, 'x'));
+  fs::create_directories(installation.folder());
+  const std::string old = "2001-01-01T09:00:00+01:00\nan old line\nexit status 0\n";
+  const std::string recent = "2999-01-01T09:00:00+01:00\na recent line\nexit status 0\n";
+  writeFileBytes(installation.log().wstring() + L".1", old);
+  writeFileBytes(installation.log(), old + recent);
   ProcessOutcome outcome = installation.run(L"");
   EXPECT_EQ(outcome.exitCode, 0u);
   std::string log = installation.logText();
-  EXPECT_LT(log.size(), 2000u);
-  std::string cut = logCutFailureLine(Failure{"rename " + narrow(installation.log().wstring()) +
-                                              " " + narrow(older.wstring()) + ": "});
-  std::string afterTime = log.substr(log.find('\n') + 1);
-  EXPECT_EQ(afterTime.substr(0, cut.size()), cut) << log;
-  EXPECT_EQ(afterTime.substr(afterTime.find('\n') + 1),
-            std::string(startMenuRunLine) + "\nexit status 0\n")
+  ASSERT_EQ(log.substr(0, recent.size()), recent) << log;
+  std::string run = log.substr(recent.size());
+  EXPECT_EQ(run.substr(run.find('\n') + 1), std::string(startMenuRunLine) + "\nexit status 0\n")
       << log;
-  EXPECT_TRUE(fs::is_directory(older));
-  EXPECT_EQ(outcome.standardError.substr(0, cut.size()), cut);
+  EXPECT_FALSE(fs::exists(installation.log().wstring() + L".1"));
+  EXPECT_FALSE(fs::exists(installation.log().wstring() + L".new"));
 }
 
 // A scan left by an earlier run is moved aside, replacing the one before:
@@ -454,6 +541,24 @@ TEST(Launch, EachFailedScanSaysWhyWithTheChoicesOwnRules) {
        header + "eduroam,02:00:00:00:00:01,WPA2,-60,70,36,5.180\n",
        {L"STANDIN_CONNECT_EXIT=3"},
        std::string(connectFailedLine)},
+      // The tool failed after writing a scan the choice would take.
+      {"export-failed",
+       header + "eduroam,02:00:00:00:00:01,WPA2,-60,70,36,5.180\n",
+       {L"STANDIN_EXPORT_EXIT=3"},
+       std::string(exportFailedLine)},
+      {"export-failed",
+       header + "eduroam,02:00:00:00:00:01,WPA2,-60,70,36,5.180\n",
+       {L"STANDIN_EXPORT_EXIT=0xc0000005"},
+       std::string(exportFailedLine)},
+      {"scan-unreadable",
+       header + "eduroam,02:00:00:00:00:01,WPA2,-60,70,36,\"5,180\"\n",
+       {},
+       eduroamUnreadableLine(1)},
+      {"scan-unreadable",
+       "Address,Network,Security,Signal,Quality,Channel,Frequency\n"
+       "02:00:00:00:00:01,eduroam,WPA2,-60,70,36,5.180\n",
+       {},
+       eduroamUnreadableLine(2)},
   };
   TemporaryDirectory sources;
   for (const auto& c : cases) {
@@ -517,6 +622,153 @@ TEST(Launch, RunInProgressSkipsTheBackgroundRunAndHoldsTheStartMenuRun) {
   EXPECT_EQ(waited.standardOutput, programLines);
   EXPECT_EQ(waited.standardError, std::string(waitingForOtherRunLine) + "\n");
   EXPECT_EQ(installation.toolStarts(), 2u);
+}
+
+// Task Scheduler's time limit, End task or log-off ends the launcher from
+// outside: the program and the tool end with it, before the tool's export
+// could finish and the program connect. (A Start-menu run: the job is the
+// same for every run, and under Wine only it is sure to reach the program.)
+TEST(Launch, KilledLauncherTakesTheProgramAndTheToolWithIt) {
+  Installation installation;
+  UniqueHandle launcher = installation.start(L"", {L"STANDIN_EXPORT_SLEEP=3000"});
+  ASSERT_TRUE(launcher.valid());
+  ASSERT_TRUE(installation.waitForTheTool());
+  ASSERT_TRUE(TerminateProcess(launcher.get(), 1));
+  EXPECT_EQ(WaitForSingleObject(launcher.get(), 10000), WAIT_OBJECT_0);
+  Sleep(5000);
+  EXPECT_FALSE(fs::exists(installation.scan())) << "the tool lived on to write its scan";
+  EXPECT_EQ(installation.toolStarts(), 1u) << "the program lived on to connect";
+}
+
+// A run's block is written whole at its end: another run meanwhile (here a
+// mistyped one, which Wine's Native Wifi stub cannot turn away as it does a
+// background run) has its own block before it, never inside it.
+TEST(Launch, OtherRunsLinesStayOutOfTheRunningRunsBlock) {
+  Installation installation;
+  ProcessOutcome running;
+  std::thread first([&] { running = installation.run(L"", {L"STANDIN_EXPORT_SLEEP=3000"}); });
+  bool started = installation.waitForTheTool();
+  ProcessOutcome skipped = installation.run(L" /logon 90s");
+  first.join();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(skipped.exitCode, exitUsage);
+  EXPECT_EQ(running.exitCode, 0u);
+  std::string log = installation.logText();
+  std::string skippedBlock =
+      std::string(usageLine) + "\nexit status " + std::to_string(exitUsage) + "\n";
+  size_t firstTime = log.find('\n') + 1;
+  ASSERT_EQ(log.substr(firstTime, skippedBlock.size()), skippedBlock) << log;
+  std::string second = log.substr(firstTime + skippedBlock.size());
+  EXPECT_EQ(second.substr(second.find('\n') + 1),
+            std::string(startMenuRunLine) + "\nexit status 0\n")
+      << log;
+  EXPECT_EQ(running.standardOutput, programLines);
+}
+
+// LockFileEx needs only read access: a lock file made read-only still serves.
+TEST(Launch, ReadOnlyLockFileStillServes) {
+  Installation installation;
+  fs::create_directories(installation.folder());
+  fs::path lock = installation.folder() / L"eduroam5g.lock";
+  writeFileBytes(lock, "");
+  ASSERT_TRUE(SetFileAttributesW(lock.c_str(), FILE_ATTRIBUTE_READONLY));
+  ProcessOutcome outcome = installation.run(L"");
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(installation.toolStarts(), 2u);
+  SetFileAttributesW(lock.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The guides invite the student to open the kept scan, as a spreadsheet
+// holds a CSV: the scan left over is then removed instead, and the run goes on.
+TEST(Launch, KeptScanOpenInAnotherProgramDoesNotStopTheRun) {
+  Installation installation;
+  fs::create_directories(installation.folder());
+  fs::path kept = installation.folder() / L"wifi_networks.previous.csv";
+  writeFileBytes(kept, "the kept scan\n");
+  UniqueHandle spreadsheet(
+      CreateFileW(kept.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(spreadsheet.valid());
+  writeFileBytes(installation.scan(), "left over\n");
+  ProcessOutcome outcome = installation.run(L"");
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(outcome.standardOutput, programLines);
+  // Windows' message: access denied (Wine's too, in its own words).
+  std::string removed = earlierScanRemovedLine(Failure{
+      "rename " + narrow(installation.scan().wstring()) + " " + narrow(kept.wstring()) + ": "});
+  std::string log = installation.logText();
+  std::string started = std::string(startMenuRunLine) + "\n";
+  size_t after = log.find(started) + started.size();
+  ASSERT_NE(after, std::string::npos + started.size()) << log;
+  EXPECT_EQ(log.substr(after, removed.size()), removed) << log;
+  EXPECT_EQ(log.substr(log.find('\n', after) + 1), "exit status 0\n") << log;
+  EXPECT_EQ(readFileBytes(kept), "the kept scan\n");
+}
+
+// The kept scan lists the access points around the student: a run removes
+// it once it is a day old by its time of writing, and keeps a younger one.
+TEST(Launch, KeptScanIsRemovedOnceADayOld) {
+  for (int hoursOld : {25, 23}) {
+    Installation installation;
+    fs::create_directories(installation.folder());
+    fs::path kept = installation.folder() / L"wifi_networks.previous.csv";
+    writeFileBytes(kept, "the kept scan\n");
+    FILETIME now = timeNow();
+    ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
+    ticks.QuadPart -= uint64_t(hoursOld) * 3600 * 10'000'000;
+    FILETIME written{ticks.LowPart, ticks.HighPart};
+    {
+      UniqueHandle file(
+          CreateFileW(kept.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+    }
+    ProcessOutcome outcome = installation.run(L"");
+    EXPECT_EQ(outcome.exitCode, 0u);
+    EXPECT_EQ(fs::exists(kept), hoursOld < 24) << hoursOld;
+  }
+}
+
+// Under Wine an event written is not kept, so the messages Event Viewer
+// would show are read back from the launcher, each with its inserts.
+TEST(LauncherResources, CarryTheEventLogsMessageOfEveryOutcome) {
+  std::wstring path = (buildDirectory() / L"eduroam5g-launcher.exe").wstring();
+  LoadedModule module(LoadLibraryExW(path.c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  ASSERT_TRUE(module.valid());
+  auto message = [&](const OutcomeEvent& event) -> std::optional<std::string> {
+    std::vector<std::wstring> inserts;
+    for (const std::string& insert : event.inserts)
+      inserts.push_back(widen(insert));
+    std::vector<DWORD_PTR> arguments;
+    for (const std::wstring& insert : inserts)
+      arguments.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
+    LocalMemory<wchar_t*> text;
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                           FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                       module.get(), messageId(event), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                       reinterpret_cast<wchar_t*>(text.receive()), 0,
+                       reinterpret_cast<va_list*>(arguments.data())) == 0)
+      return std::nullopt;
+    return narrow(text.get());
+  };
+  const std::string why = "Why: a line \xC3\xBC 100% (x).";
+  size_t outcomes = 0;
+  for (int i = 0; outcomeWord(static_cast<Outcome>(i)) != "unknown"; ++i, ++outcomes) {
+    OutcomeEvent event = outcomeEvent(static_cast<Outcome>(i), why);
+    std::optional<std::string> text = message(event);
+    ASSERT_TRUE(text) << event.id;
+    std::string word(outcomeWord(static_cast<Outcome>(i)));
+    EXPECT_EQ(text->substr(0, word.size() + 2), word + ": ") << *text;
+    // Connected has no Why line to give.
+    if (static_cast<Outcome>(i) != Outcome::connected) {
+      EXPECT_EQ(text->substr(text->size() - why.size() - 2), why + "\r\n") << *text;
+    }
+    // Another level's severity is another message.
+    OutcomeEvent other = event;
+    other.level = event.level == EventLevel::error ? EventLevel::warning : EventLevel::error;
+    EXPECT_FALSE(message(other)) << event.id;
+  }
+  EXPECT_GE(outcomes, 15u);
 }
 
 // The program's icon and version, under the launcher's own names.

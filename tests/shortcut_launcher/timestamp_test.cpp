@@ -44,8 +44,26 @@ TEST(IsoLocalTime, OffsetIsLocalMinusUtcAcrossDaysMonthsAndYears) {
        {2026, 6, 29, 22, 30, 0},
        "2026-06-30T00:30:00+02:00"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(isoLocalTime(c.local, c.utc), c.text) << c.name;
+    // Read back, the text names the UTC instant.
+    CalendarTime utcMidnight{c.utc.year, c.utc.month, c.utc.day, 0, 0, 0};
+    std::optional<int64_t> midnight = secondsOfIsoTime(isoLocalTime(utcMidnight, utcMidnight));
+    ASSERT_TRUE(midnight) << c.name;
+    EXPECT_EQ(secondsOfIsoTime(c.text),
+              *midnight + (c.utc.hour * 60 + c.utc.minute) * 60 + c.utc.second)
+        << c.name;
+  }
+  EXPECT_EQ(secondsOfIsoTime("1970-01-01T00:00:00+00:00"), 0);
+  EXPECT_EQ(secondsOfIsoTime("2026-12-15T14:10:03+01:00"), 1'797'340'203);
+}
+
+TEST(SecondsOfIsoTime, TakesOnlyTheFormItWrites) {
+  for (const char* text :
+       {"", "2026-12-15T14:10:03", "2026-12-15T14:10:03Z", "2026-12-15 14:10:03+01:00",
+        "2026-13-15T14:10:03+01:00", "2026-12-15T24:10:03+01:00", "2026-12-15T14:10:03+01:00\n",
+        "Skipped: eduroam5g ran 20 s ago", "exit status 0"})
+    EXPECT_FALSE(secondsOfIsoTime(text)) << text;
 }
 
 } // namespace
