@@ -211,14 +211,14 @@ Status WindowsWifiWatch::start() {
     return platformFailure(createEventOperation, GetLastError());
   if (!wlanApi())
     return platformFailure(loadLibraryOperation, "wlanapi.dll", GetLastError());
-  if (Status made = makeWindow(); !made)
-    return made;
-  followService();
   DWORD code = openClient();
   // A WLAN service not running yet is waited for; anything else means the
   // watcher cannot listen.
   if (code != ERROR_SUCCESS && !serviceGone(code))
     return platformFailure(failedCall_, code);
+  if (Status made = makeWindow(); !made)
+    return made;
+  followService();
   // Started again after Windows Installer closed it for an upgrade; not
   // after a crash or a hang, which the task handles.
   RegisterApplicationRestart(ownArguments(),

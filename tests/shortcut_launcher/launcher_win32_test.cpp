@@ -10,6 +10,7 @@
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
@@ -785,6 +786,99 @@ TEST(LauncherResources, CarryTheIconAndTheVersionUnderItsOwnNames) {
   EXPECT_EQ(text(L"FileDescription"), "Runs eduroam5g from the Start menu and in the background");
   EXPECT_EQ(text(L"ProductName"), "eduroam5g");
   EXPECT_EQ(text(L"FileVersion"), EDUROAM_VERSION);
+}
+
+// The watcher through the launcher, against the Native Wifi stand-in (in the
+// prefix watch_test.sh makes; elsewhere these skip). The stand-in tool's
+// connect moves the stand-in's connection to the access point it was given.
+constexpr char chosenAccessPoint[] = "02:00:00:00:00:03"; // programLines' best
+
+// Looks every 50 ms until `done` holds; false after 30 s.
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 600; ++i) {
+    if (done())
+      return true;
+    Sleep(50);
+  }
+  return done();
+}
+
+// Restart Manager's request, as it sends it to the watcher's window.
+void askToClose() {
+  HWND window = FindWindowW(widen(watcherWindowClass).c_str(), nullptr);
+  ASSERT_NE(window, nullptr);
+  DWORD_PTR agreed = FALSE;
+  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_BLOCK, 10000,
+                      &agreed);
+  EXPECT_EQ(agreed, static_cast<DWORD_PTR>(TRUE));
+  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_BLOCK, 10000, nullptr);
+}
+
+// A day's changes, in order: only eduroam below 5 GHz runs the program.
+TEST(Watcher, RunsOnlyOnEduroamBelowFiveGHzAndLeavesWhenRestartManagerAsks) {
+  if (!wlanStandInThere())
+    GTEST_SKIP() << "needs the Native Wifi stand-in (watch_test.sh)";
+  Installation installation;
+  changeWlanStandIn("interfaces 1");
+  changeWlanStandIn("connect 0 eduroam 3C:51:0E:4A:10:11 2412000 -60");
+  UniqueHandle watcher = installation.start(L" /watch");
+  ASSERT_TRUE(watcher.valid());
+  ASSERT_TRUE(eventually([&] { return installation.toolStarts() == 2; }));
+  EXPECT_TRUE(eventually([&] {
+    return changeWlanStandIn("show").find(std::string(chosenAccessPoint) + " 5745000") !=
+           std::string::npos;
+  })) << "the program's connect moved the connection to 5 GHz";
+  ASSERT_TRUE(eventually([&] { return readLastRun().outcome == outcomeWord(Outcome::connected); }));
+  EXPECT_EQ(installation.run(L" /watch").exitCode, 0u) << "a second watcher in the session";
+
+  // A roam to 5 GHz, another network, none: nothing runs.
+  changeWlanStandIn("roam 0 3C:51:0E:4A:10:22 5180000 -55");
+  changeWlanStandIn("connect 0 lab-net 02:00:00:00:00:09 2437000 -50");
+  changeWlanStandIn("disconnect 0");
+
+  // The details refused: recorded as such, with its Why line, and no run.
+  changeWlanStandIn("refuse on");
+  changeWlanStandIn("connect 0 eduroam 3C:51:0E:4A:10:33 2462000 -60");
+  EXPECT_TRUE(
+      eventually([&] { return readLastRun().outcome == outcomeWord(Outcome::locationOff); }));
+  EXPECT_NE(installation.logText().find(std::string(locationOffLine)), std::string::npos);
+  changeWlanStandIn("refuse off");
+
+  // The service restarting: the watcher lives on and listens again, and the
+  // next move below 5 GHz is its second run.
+  changeWlanStandIn("service stop");
+  ASSERT_EQ(
+      runProgram(L"C:\\windows\\system32\\net.exe", {L"net.exe stop WlanSvc", {}, std::nullopt})
+          .exitCode,
+      0u);
+  changeWlanStandIn("service start");
+  ASSERT_EQ(
+      runProgram(L"C:\\windows\\system32\\net.exe", {L"net.exe start WlanSvc", {}, std::nullopt})
+          .exitCode,
+      0u);
+  EXPECT_EQ(WaitForSingleObject(watcher.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  changeWlanStandIn("connect 0 eduroam 3C:51:0E:4A:10:44 2437000 -62");
+  EXPECT_TRUE(eventually([&] { return installation.toolStarts() == 4; }));
+
+  askToClose();
+  EXPECT_EQ(WaitForSingleObject(watcher.get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+  DWORD status = 1;
+  GetExitCodeProcess(watcher.get(), &status);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(installation.toolStarts(), 4u) << "a run for a roam, another network or none";
+}
+
+// One look: a run below 5 GHz, none once on 5 GHz.
+TEST(Watcher, BackgroundLooksOnceAndRunsOnlyBelowFiveGHz) {
+  if (!wlanStandInThere())
+    GTEST_SKIP() << "needs the Native Wifi stand-in (watch_test.sh)";
+  Installation installation;
+  changeWlanStandIn("interfaces 1");
+  changeWlanStandIn("connect 0 eduroam 3C:51:0E:4A:10:11 2412000 -60");
+  EXPECT_EQ(installation.run(L" /background").exitCode, 0u);
+  EXPECT_EQ(installation.toolStarts(), 2u);
+  EXPECT_EQ(installation.run(L" /background").exitCode, 0u);
+  EXPECT_EQ(installation.toolStarts(), 2u) << "a run on 5 GHz";
 }
 
 } // namespace

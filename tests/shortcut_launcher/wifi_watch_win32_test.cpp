@@ -20,10 +20,6 @@ namespace {
 constexpr char eduroam24[] = "3C:51:0E:4A:10:11";
 constexpr char eduroam5[] = "3C:51:0E:4A:10:22";
 
-bool standInThere() {
-  return GetEnvironmentVariableW(L"WLAN_STANDIN_STATE", nullptr, 0) != 0;
-}
-
 // Runs a command line to its end; its exit status.
 DWORD run(const std::wstring& commandLine) {
   STARTUPINFOW startup{};
@@ -40,14 +36,9 @@ DWORD run(const std::wstring& commandLine) {
   return status;
 }
 
-void change(const std::string& arguments) {
-  std::wstring control = (buildDirectory() / L"tests" / L"wlan_control.exe").wstring();
-  ASSERT_EQ(run(L"\"" + control + L"\" " + widen(arguments)), 0u) << arguments;
-}
-
 // The stand-in's service and the service the watcher follows, together.
 void service(const std::string& action) {
-  change("service " + action);
+  changeWlanStandIn("service " + action);
   ASSERT_EQ(run(L"net.exe " + widen(action) + L" WlanSvc"), 0u) << action;
 }
 
@@ -121,10 +112,10 @@ TEST(SessionWatcher, OnePerSessionWhileHeld) {
 // One watcher through a day's changes: its readings, and the events each
 // change gives.
 TEST(WindowsWifiWatch, FollowsTheConnectionAndTheSession) {
-  if (!standInThere())
+  if (!wlanStandInThere())
     GTEST_SKIP() << "needs the Native Wifi stand-in (wifi_watch_test.sh)";
-  change("interfaces 1");
-  change(std::string("connect 0 eduroam ") + eduroam24 + " 2412000 -61");
+  changeWlanStandIn("interfaces 1");
+  changeWlanStandIn(std::string("connect 0 eduroam ") + eduroam24 + " 2412000 -61");
   Result<std::unique_ptr<WifiWatch>> made = windowsWifiWatch();
   ASSERT_TRUE(made) << made.failure().text;
   WifiWatch& watch = *made.value();
@@ -143,27 +134,27 @@ TEST(WindowsWifiWatch, FollowsTheConnectionAndTheSession) {
   EXPECT_EQ(first.centerFrequencyKHz, 2412000u);
   EXPECT_EQ(first.RSSI, -61);
 
-  change(std::string("roam 0 ") + eduroam5 + " 5180000 -58");
+  changeWlanStandIn(std::string("roam 0 ") + eduroam5 + " 5180000 -58");
   waitFor(watch, WatchEvent::roamed);
   WifiLink roamed = link();
   EXPECT_EQ(roamed.BSSID, eduroam5);
   EXPECT_EQ(roamed.centerFrequencyKHz, 5180000u);
 
-  change("signal 0 -80");
+  changeWlanStandIn("signal 0 -80");
   waitFor(watch, WatchEvent::signalChanged);
   EXPECT_EQ(link().RSSI, -80);
 
-  change("connect 0 lab-net 02:00:00:00:00:09 5745000 -50");
+  changeWlanStandIn("connect 0 lab-net 02:00:00:00:00:09 5745000 -50");
   waitFor(watch, WatchEvent::connected);
   EXPECT_EQ(link().SSID, "lab-net");
 
-  change("refuse on");
+  changeWlanStandIn("refuse on");
   Result<WifiReading> refused = watch.read();
   ASSERT_TRUE(refused) << refused.failure().text;
   EXPECT_TRUE(refused.value().detailsRefused);
-  change("refuse off");
+  changeWlanStandIn("refuse off");
 
-  change("disconnect 0");
+  changeWlanStandIn("disconnect 0");
   EXPECT_FALSE(link().connected);
 
   // The service restarting: nothing to read while it is away, then the
@@ -174,7 +165,7 @@ TEST(WindowsWifiWatch, FollowsTheConnectionAndTheSession) {
   EXPECT_TRUE(away.value().links.empty());
   service("start");
   waitFor(watch, WatchEvent::serviceBack);
-  change(std::string("connect 0 eduroam ") + eduroam24 + " 2437000 -60");
+  changeWlanStandIn(std::string("connect 0 eduroam ") + eduroam24 + " 2437000 -60");
   waitFor(watch, WatchEvent::connected);
   EXPECT_EQ(link().centerFrequencyKHz, 2437000u);
 

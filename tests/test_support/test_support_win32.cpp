@@ -228,3 +228,16 @@ std::vector<StandInRecord> readStandInRecords(const fs::path& file) {
   }
   return records;
 }
+
+bool wlanStandInThere() {
+  return GetEnvironmentVariableW(L"WLAN_STANDIN_STATE", nullptr, 0) != 0;
+}
+
+std::string changeWlanStandIn(const std::string& arguments) {
+  fs::path control = buildDirectory() / L"tests" / L"wlan_control.exe";
+  ProcessOptions options;
+  options.commandLine = L"\"" + control.wstring() + L"\" " + widen(arguments);
+  ProcessOutcome outcome = runProgram(control, options);
+  EXPECT_EQ(outcome.exitCode, 0u) << arguments << ": " << outcome.standardError;
+  return outcome.standardOutput;
+}

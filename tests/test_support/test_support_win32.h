@@ -79,3 +79,10 @@ struct StandInRecord {
 
 // Every start in the record file, in order; none when there is no file.
 std::vector<StandInRecord> readStandInRecords(const std::filesystem::path& file);
+
+// The Native Wifi stand-in (tests/wlan), when the prefix has it
+// (WLAN_STANDIN_STATE set, as watch_test.sh sets it).
+bool wlanStandInThere();
+// Changes its state with wlan_control.exe ("connect 0 eduroam ..."); what it
+// printed. Fails the current test when the change does not apply.
+std::string changeWlanStandIn(const std::string& arguments);
