@@ -348,30 +348,24 @@ std::optional<uint32_t> kilohertz(const std::string& gigahertz) {
 // as the scan shows it.
 uint32_t moveConnection(const std::wstring& ssid, const std::wstring& bssid) {
   std::string scan = currentScan();
-  std::vector<std::string> header;
+  bool header = true;
   for (size_t start = 0; start < scan.size();) {
     size_t end = std::min(scan.find('\n', start), scan.size());
     std::vector<std::string> row = csvFields(std::string_view(scan).substr(start, end - start));
     start = end + 1;
-    if (header.empty()) {
-      header = row;
+    if (std::exchange(header, false))
       continue;
-    }
-    auto column = [&](const char* name) -> std::string {
-      for (size_t i = 0; i < header.size() && i < row.size(); ++i)
-        if (header[i] == name)
-          return row[i];
-      return {};
-    };
-    if (column("Network") != narrow(ssid) ||
-        CompareStringOrdinal(widen(column("Address")).c_str(), -1, bssid.c_str(), -1, TRUE) !=
-            CSTR_EQUAL)
+    // The columns the program reads: the name, the address, the signal and
+    // the frequency.
+    auto column = [&](size_t index) { return index < row.size() ? row[index] : std::string(); };
+    if (column(0) != narrow(ssid) ||
+        CompareStringOrdinal(widen(column(1)).c_str(), -1, bssid.c_str(), -1, TRUE) != CSTR_EQUAL)
       continue;
-    std::optional<uint32_t> frequency = kilohertz(column("Frequency"));
-    std::optional<uint64_t> signal = parseNumber(widen(column("Signal").substr(1)));
-    if (!frequency || column("Signal").substr(0, 1) != "-" || !signal ||
-        !appendStandinLine({"connect", "0", narrow(ssid), column("Address"),
-                            std::to_string(*frequency), "-" + std::to_string(*signal)}))
+    std::optional<uint32_t> frequency = kilohertz(column(6));
+    std::optional<uint64_t> signal = parseNumber(widen(column(3).substr(1)));
+    if (!frequency || column(3).substr(0, 1) != "-" || !signal ||
+        !appendStandinLine({"connect", "0", narrow(ssid), column(1), std::to_string(*frequency),
+                            std::to_string(-static_cast<int64_t>(*signal))}))
       break;
     return 0;
   }

@@ -20,6 +20,8 @@
 //                                  for GUID_CONSOLE_DISPLAY_STATE, on (1); the
 //                                  setting is written into the receiver's
 //                                  memory, as Windows hands it over
+//   wlan_control close-app IMAGE   WM_QUERYENDSESSION, then WM_ENDSESSION, with
+//                                  ENDSESSION_CLOSEAPP, as Restart Manager asks
 // The messages go to every window, top-level or message-only, of every
 // process whose image is named IMAGE (e.g. eduroam5g-launcher.exe), sent and
 // waited for (at most 2 s each).
@@ -49,7 +51,7 @@ constexpr GUID consoleDisplayState = {
 int usage() {
   std::fputs("usage: wlan_control interfaces N | connect I SSID BSSID KHZ DBM | roam I BSSID KHZ "
              "DBM | signal I DBM | disconnect I | refuse on|off | service stop|start | show | "
-             "unlock|resume|display-on IMAGE\n",
+             "unlock|resume|display-on|close-app IMAGE\n",
              stderr);
   return 2;
 }
@@ -141,10 +143,13 @@ int sendMessages(const std::wstring& kind, const std::wstring& image) {
   DWORD session = 0;
   ProcessIdToSessionId(GetCurrentProcessId(), &session);
   for (auto [window, process] : windowsOf(processesNamed(image))) {
-    bool sent = kind == L"unlock"   ? sendTo(window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK,
-                                             static_cast<LPARAM>(session))
-                : kind == L"resume" ? sendTo(window, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0)
-                                    : sendDisplayOn(window, process);
+    bool sent =
+        kind == L"unlock"
+            ? sendTo(window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, static_cast<LPARAM>(session))
+        : kind == L"resume"    ? sendTo(window, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0)
+        : kind == L"close-app" ? sendTo(window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP) &&
+                                     sendTo(window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP)
+                               : sendDisplayOn(window, process);
     reached += sent ? 1 : 0;
   }
   std::printf("%lld %zu\n", static_cast<long long>(at), reached);
@@ -159,7 +164,8 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring verb = argv[1];
   if (verb == L"show" && argc == 2)
     return show();
-  if ((verb == L"unlock" || verb == L"resume" || verb == L"display-on") && argc == 3)
+  if ((verb == L"unlock" || verb == L"resume" || verb == L"display-on" || verb == L"close-app") &&
+      argc == 3)
     return sendMessages(verb, argv[2]);
   bool refuse = verb == L"refuse" && argc == 3;
   if (refuse && wcscmp(argv[2], L"on") != 0 && wcscmp(argv[2], L"off") != 0)
