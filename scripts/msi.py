@@ -44,7 +44,8 @@ LAUNCHER_COMPONENT = "{5A827AEC-FB6F-54F7-A4EE-D0715B7F99D3}"
 SHORT_NAMES = [("File", "FileName", "EDUROA~1.EXE", "eduroam5g.exe"),
                ("File", "FileName", "EDUROA~2.EXE", "eduroam5g-launcher.exe"),
                ("Directory", "DefaultDir", "EDUROA~1", "eduroam5g"),
-               ("Shortcut", "Name", "EDUROA~1", "eduroam5g")]
+               ("Shortcut", "Name", "EDUROA~1", "eduroam5g"),
+               ("Shortcut", "Name", "EDUROA~2", "eduroam5g automatic connection")]
 
 ADDITIONS = [
     # WIFIINFOVIEWDIR=<folder> has Windows Installer copy (Options 0) the

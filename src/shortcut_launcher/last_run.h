@@ -6,10 +6,20 @@
 #include "support/result.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 Status recordLastRun(const LastRunRecord& record);
 
 // Empty when the value is missing or not a REG_SZ.
 std::string readRunMemoryText();
 Status recordRunMemoryText(const std::string& text);
+
+// The user's own choice of automatic connection (policy.h).
+Status recordUserChoice(bool on);
+
+// When the notice of a cause was last shown, in seconds since 1970 (UTC);
+// none when missing or not a REG_QWORD.
+std::optional<int64_t> readLastNotice(std::string_view cause);
+Status recordLastNotice(std::string_view cause, int64_t seconds);

@@ -1,5 +1,6 @@
 #include "shortcut_launcher/last_run.h"
 #include "shortcut_launcher/launcher_texts.h"
+#include "shortcut_launcher/policy.h"
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "support/user_texts.h"
@@ -92,4 +93,28 @@ Status recordRunMemoryText(const std::string& text) {
   if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
     return opened;
   return setText(key.get(), runMemoryValue, text);
+}
+
+Status recordUserChoice(bool on) {
+  RegistryKey key;
+  if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
+    return opened;
+  DWORD value = on ? 1 : 0;
+  return setValue(key.get(), userChoiceValue, REG_DWORD, &value, sizeof value);
+}
+
+std::optional<int64_t> readLastNotice(std::string_view cause) {
+  int64_t seconds = 0;
+  DWORD size = sizeof seconds;
+  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(lastNoticeValue(cause)).c_str(),
+                   RRF_RT_REG_QWORD, nullptr, &seconds, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return seconds;
+}
+
+Status recordLastNotice(std::string_view cause, int64_t seconds) {
+  RegistryKey key;
+  if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
+    return opened;
+  return setValue(key.get(), lastNoticeValue(cause), REG_QWORD, &seconds, sizeof seconds);
 }

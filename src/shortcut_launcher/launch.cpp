@@ -3,7 +3,9 @@
 #include "shortcut_launcher/arguments.h"
 #include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/launcher_texts.h"
+#include "shortcut_launcher/notice.h"
 #include "shortcut_launcher/run_log.h"
+#include "shortcut_launcher/tool_copy.h"
 #include "shortcut_launcher/wifi_check.h"
 #include "support/scan_file_name.h"
 #include "support/user_texts.h"
@@ -126,7 +128,10 @@ public:
       return end(setupFailure(exitFolderFailed, lockFailureLine(locked.failure())));
     log_.open(folder, true);
     log_.note(std::string(startMenuRunLine));
-    return end(runProgram(folder));
+    Ending ending = runProgram(folder);
+    if (ending.outcome == Outcome::toolMissing && offerTool(installFolder_, platform_, log_))
+      ending = runProgram(folder);
+    return end(ending);
   }
 
   // One look at the connection, and a run when it calls for one; the lock
@@ -239,8 +244,10 @@ private:
     if (!ownPath)
       return {exitProgramFailed, Outcome::programFailed, programFailureLine(ownPath.failure())};
     std::string install = directoryPart(ownPath.value());
-    if (!platform_.isFile(joinPath(install, toolName)))
+    if (!platform_.isFile(joinPath(install, toolName))) {
+      installFolder_ = install;
       return {exitToolMissing, Outcome::toolMissing, toolMissingLine(install)};
+    }
     return attempt(joinPath(install, programName), folder);
   }
 
@@ -291,6 +298,7 @@ private:
       if (Status reported = platform_.reportOutcome(outcomeEvent(ending.outcome, ending.why));
           !reported)
         log_.report(eventLogFailureLine(reported.failure()));
+      noticeOutcome(ending.outcome, ending.why, platform_, log_);
     }
     log_.close(ending.status);
     return ending.status;
@@ -299,6 +307,7 @@ private:
   LauncherPlatform& platform_;
   RunKind kind_;
   RunLog log_;
+  std::string installFolder_; // where the tool was found missing
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where the program's standard output and error go.
 enum class ProgramOutput {
@@ -109,6 +110,35 @@ public:
   virtual Status recordRunMemory(const std::string& text) = 0;
   // A background run's outcome, to the Application log.
   virtual Status reportOutcome(const OutcomeEvent& event) = 0;
+
+  // The user's own choice of automatic connection, where userChoice reads it.
+  virtual Status recordUserChoice(bool on) = 0;
+
+  // A message box with Yes and No; true for Yes.
+  virtual bool ask(std::string_view question) = 0;
+  // A message box with OK.
+  virtual void tell(std::string_view message) = 0;
+  // The standard Open dialog, for a program: the path chosen; none when it
+  // was cancelled.
+  virtual Result<std::optional<std::string>> chooseProgram(std::string_view title) = 0;
+  // A file's whole content, read through one handle that lets no one write
+  // the file meanwhile; fails for a file larger than `limit`.
+  virtual Result<std::string> readWhole(const std::string& path, uint64_t limit) = 0;
+  // Writes `content` to a new file at `path`, with the permissions its
+  // folder passes on; false when only administrators may write there.
+  virtual Result<bool> writeNewFile(const std::string& path, std::string_view content) = 0;
+  // The SHA-256 of `content`, in lower-case hexadecimal.
+  virtual Result<std::string> sha256(std::string_view content) = 0;
+  // Runs the launcher itself with `arguments`, asking Windows for
+  // administrator rights, and waits for its exit status.
+  virtual Result<uint32_t> runElevated(const std::vector<std::string>& arguments) = 0;
+
+  // A notification from the taskbar's notification area, shown while the
+  // run goes on; false when it could not be started.
+  virtual bool showNotice(std::string_view title, std::string_view text) = 0;
+  // When the notice of `cause` was last shown (secondsNow); none: never.
+  virtual std::optional<int64_t> lastNotice(std::string_view cause) = 0;
+  virtual Status recordNotice(std::string_view cause, int64_t seconds) = 0;
 
   virtual void writeErrorLine(std::string_view line) = 0;
   // Waits for a key, with a prompt, only when no other process shares the

@@ -1,13 +1,16 @@
 #include "shortcut_launcher/clock.h"
 #include "shortcut_launcher/console_window.h"
+#include "shortcut_launcher/dialogs.h"
 #include "shortcut_launcher/event_log.h"
 #include "shortcut_launcher/files.h"
 #include "shortcut_launcher/folder_lock.h"
 #include "shortcut_launcher/last_run.h"
 #include "shortcut_launcher/launcher_platform.h"
+#include "shortcut_launcher/notification.h"
 #include "shortcut_launcher/own_path.h"
 #include "shortcut_launcher/policy_win32.h"
 #include "shortcut_launcher/program_start.h"
+#include "shortcut_launcher/tool_file.h"
 #include "support/console.h"
 #include "support/console_win32.h"
 #include "support/environment_variable.h"
@@ -87,12 +90,41 @@ public:
   Status recordRunMemory(const std::string& text) override { return recordRunMemoryText(text); }
   Status reportOutcome(const OutcomeEvent& event) override { return reportEvent(event); }
 
+  Status recordUserChoice(bool on) override { return ::recordUserChoice(on); }
+
+  bool ask(std::string_view question) override { return askYesNo(question); }
+  void tell(std::string_view message) override { tellInformation(message); }
+  Result<std::optional<std::string>> chooseProgram(std::string_view title) override {
+    return chooseProgramFile(title);
+  }
+  Result<std::string> readWhole(const std::string& path, uint64_t limit) override {
+    return ::readWhole(path, limit);
+  }
+  Result<bool> writeNewFile(const std::string& path, std::string_view content) override {
+    return ::writeNewFile(path, content);
+  }
+  Result<std::string> sha256(std::string_view content) override { return ::sha256(content); }
+  Result<uint32_t> runElevated(const std::vector<std::string>& arguments) override {
+    return runSelfElevated(arguments);
+  }
+
+  bool showNotice(std::string_view title, std::string_view text) override {
+    return notifications_.show(title, text);
+  }
+  std::optional<int64_t> lastNotice(std::string_view cause) override {
+    return readLastNotice(cause);
+  }
+  Status recordNotice(std::string_view cause, int64_t seconds) override {
+    return recordLastNotice(cause, seconds);
+  }
+
   void writeErrorLine(std::string_view line) override {
     writeStandardError(std::string(line) + "\n");
   }
   void waitForKeyWhenAlone(std::string_view prompt) override { ::waitForKeyWhenAlone(prompt); }
 
 private:
+  Notifications notifications_; // waited for last, once the lock is let go
   FolderLock lock_;
   UniqueHandle log_;
   std::string block_;

@@ -98,7 +98,8 @@ inline constexpr std::string_view eventSourceName = "eduroam5g";
 
 inline const std::string usageLine =
     "usage: eduroam5g-launcher.exe [/background | /watch | /logon [SECONDS] | /schedule | "
-    "/unschedule] (SECONDS: a wait before the run, 0 to " +
+    "/unschedule | /automatic [on | off] | /copytool FILE] (SECONDS: a wait before the run, 0 "
+    "to " +
     formatInteger(longestLogOnWaitSeconds) + ", 0 if left out)";
 
 // The background task's names: one for every user (the installer's), one
@@ -361,4 +362,97 @@ inline std::string_view outcomeWord(Outcome outcome) {
     return "wifi-unreadable";
   }
   return "unknown";
+}
+
+// The Start menu's second entry, and its switch for scripts: "/automatic"
+// asks in a message box, "/automatic on" and "/automatic off" do it.
+inline constexpr std::string_view automaticSwitch = "/automatic";
+inline constexpr std::string_view onWord = "on";
+inline constexpr std::string_view offWord = "off";
+// What the launcher runs itself with, with administrator rights, to copy
+// the tool the student chose into its folder: "/copytool FILE".
+inline constexpr std::string_view copyToolSwitch = "/copytool";
+
+// The message boxes' title.
+inline constexpr std::string_view dialogTitle = "eduroam5g";
+
+// The state of automatic connection, as the switch says it.
+inline constexpr std::string_view switchedOnLine =
+    "Automatic connection is on: while you are logged on, eduroam5g moves this computer to the "
+    "strongest 5 GHz eduroam access point by itself whenever Windows puts it on a slower or weak "
+    "one.";
+inline constexpr std::string_view switchedOffLine =
+    "Automatic connection is off: eduroam5g connects only when you choose \"eduroam5g\" in the "
+    "Start menu.";
+inline constexpr std::string_view switchOffQuestion = "Switch automatic connection off?";
+inline constexpr std::string_view switchOnQuestion = "Switch automatic connection on?";
+inline std::string policyDecidesLine(bool on) {
+  return std::string("Your IT department has switched automatic connection ") +
+         (on ? "on" : "off") + " for everyone on this computer; it cannot be changed here.";
+}
+inline std::string tasksReadFailureLine(const Failure& failure) {
+  return wrapFailure("error reading the scheduled tasks: ", failure).text;
+}
+inline std::string choiceFailureLine(const Failure& failure) {
+  return wrapFailure("error recording your choice: ", failure).text;
+}
+// Operation words of the switch's and the copy's failures.
+inline constexpr std::string_view hashOperation = "BCrypt";
+inline constexpr std::string_view elevateOperation = "ShellExecuteEx";
+inline constexpr std::string_view openDialogOperation = "IFileOpenDialog";
+
+// The Start-menu run's offer when the tool is missing, and the Open dialog's title.
+inline std::string toolOfferQuestion(std::string_view installFolder) {
+  return "wifiinfoview.exe is missing. eduroam5g needs it in " + std::string(installFolder) +
+         ".\n\nFind it now? Choose wifiinfoview.exe in the unzipped 64-bit WifiInfoView, and "
+         "eduroam5g copies it there.";
+}
+inline constexpr std::string_view chooseToolTitle = "Choose wifiinfoview.exe (64-bit WifiInfoView)";
+inline constexpr std::string_view programFilesFilter = "Programs";
+// What the copy says: in the window, and in the log.
+inline std::string notToolNameLine(std::string_view path) {
+  return "Not copied: " + std::string(path) +
+         " is not wifiinfoview.exe. Choose the wifiinfoview.exe of the unzipped WifiInfoView.";
+}
+inline std::string notProgramLine(std::string_view path) {
+  return "Not copied: " + std::string(path) + " is not a Windows program.";
+}
+inline std::string not64BitLine(std::string_view path) {
+  return "Not copied: " + std::string(path) +
+         " is not the 64-bit WifiInfoView. Download its 64-bit (x64) zip and choose the "
+         "wifiinfoview.exe in it.";
+}
+inline std::string copyNeedsRightsLine(std::string_view folder) {
+  return "Not copied: only administrators may write to " + std::string(folder) + ".";
+}
+inline std::string tooLargeText(uint64_t limit) {
+  return "larger than " + formatInteger(static_cast<int64_t>(limit >> 20)) + " MiB";
+}
+inline std::string toolCopiedLine(std::string_view destination, std::string_view sha256) {
+  return "Copied wifiinfoview.exe to " + std::string(destination) + " (SHA-256 " +
+         std::string(sha256) + ").";
+}
+inline std::string toolCopyFailureLine(const Failure& failure) {
+  return wrapFailure("error copying wifiinfoview.exe: ", failure).text;
+}
+inline std::string elevatedCopyFailureLine(uint32_t status) {
+  return "error copying wifiinfoview.exe with administrator rights: " + exitStatusText(status);
+}
+inline std::string chooseFailureLine(const Failure& failure) {
+  return wrapFailure("error showing the Open dialog: ", failure).text;
+}
+inline std::string elevationFailureLine(const Failure& failure) {
+  return wrapFailure("error asking for administrator rights: ", failure).text;
+}
+
+// The notification of a background run that ended with what the student
+// can put right: the Why line's own words, below this title.
+inline constexpr std::string_view noticeTitle = "eduroam5g did not connect";
+// Under HKCU\Software\eduroam5g, when the notice of each cause was last
+// shown (REG_QWORD, seconds since 1970 UTC), as in "LastNotice tool-missing".
+inline std::string lastNoticeValue(std::string_view outcomeWord) {
+  return "LastNotice " + std::string(outcomeWord);
+}
+inline std::string noticeShownLine(std::string_view why) {
+  return "Notified: " + std::string(why);
 }

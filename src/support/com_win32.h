@@ -9,10 +9,12 @@
 #include <string_view>
 #include <windows.h>
 
-// CoInitializeEx for the life of the object; CoUninitialize only when it succeeded.
+// CoInitializeEx for the life of the object; CoUninitialize only when it
+// succeeded. Windows' dialogs ask for a single-threaded apartment.
 class ComApartment {
 public:
-  ComApartment() : result_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+  explicit ComApartment(DWORD model = COINIT_MULTITHREADED)
+      : result_(CoInitializeEx(nullptr, model)) {}
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
   ~ComApartment() {

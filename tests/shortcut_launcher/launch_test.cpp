@@ -1,8 +1,13 @@
+#include "shortcut_launcher/automatic_switch.h"
 #include "shortcut_launcher/launch.h"
 #include "shortcut_launcher/launcher_texts.h"
+#include "shortcut_launcher/notice.h"
 #include "shortcut_launcher/run_log.h"
+#include "shortcut_launcher/schedule.h"
+#include "shortcut_launcher/tool_copy.h"
 #include "support/user_texts.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -70,6 +75,16 @@ public:
   std::vector<LastRunRecord> records;
   std::vector<OutcomeEvent> events;
   std::optional<Failure> eventFailure;
+  // The switch's, the tool's offer's and the notices' answers.
+  std::optional<Failure> choiceFailure;
+  bool answerYes = false;
+  Result<std::optional<std::string>> chosen = std::optional<std::string>();
+  std::map<std::string, std::string> contents;
+  Result<bool> writeAnswer = true;
+  Result<uint32_t> elevatedAnswer = uint32_t{0};
+  bool noticeAnswer = false; // as with no notification area: nothing shown
+  std::vector<std::string> notices;
+  std::map<std::string, int64_t> noticeTimes;
 
   Result<std::string> ownPath() override { return ownPathAnswer; }
   Policy policy() override { return policyAnswer; }
@@ -165,6 +180,65 @@ public:
     memory = text;
     return {};
   }
+  Status recordUserChoice(bool on) override {
+    Status recorded = act(std::string("choice ") + (on ? "on" : "off"), choiceFailure);
+    if (recorded)
+      userChoiceAnswer = on;
+    return recorded;
+  }
+  bool ask(std::string_view question) override {
+    transcript.push_back("ask " + std::string(question));
+    return answerYes;
+  }
+  void tell(std::string_view message) override {
+    transcript.push_back("tell " + std::string(message));
+  }
+  Result<std::optional<std::string>> chooseProgram(std::string_view title) override {
+    transcript.push_back("choose " + std::string(title));
+    return chosen;
+  }
+  Result<std::string> readWhole(const std::string& path, uint64_t limit) override {
+    EXPECT_GE(limit, uint64_t{1} << 20);
+    auto found = contents.find(path);
+    if (found == contents.end())
+      return Failure{"open " + path + ": File not found."};
+    return found->second;
+  }
+  Result<bool> writeNewFile(const std::string& path, std::string_view content) override {
+    transcript.push_back("write " + path);
+    if (!writeAnswer || !writeAnswer.value())
+      return writeAnswer;
+    contents[path] = std::string(content);
+    files.insert(path);
+    return true;
+  }
+  Result<std::string> sha256(std::string_view content) override {
+    return "sha256(" + std::string(content.substr(0, 2)) + "..." + std::to_string(content.size()) +
+           ")";
+  }
+  Result<uint32_t> runElevated(const std::vector<std::string>& arguments) override {
+    transcript.push_back("elevate " + testing::PrintToString(arguments));
+    if (elevatedAnswer && elevatedAnswer.value() == 0 && arguments.size() == 2) {
+      contents[toolPath] = contents[arguments[1]];
+      files.insert(toolPath);
+    }
+    return elevatedAnswer;
+  }
+  bool showNotice(std::string_view title, std::string_view text) override {
+    notices.push_back(std::string(title) + ": " + std::string(text));
+    return noticeAnswer;
+  }
+  std::optional<int64_t> lastNotice(std::string_view cause) override {
+    auto found = noticeTimes.find(std::string(cause));
+    if (found == noticeTimes.end())
+      return std::nullopt;
+    return found->second;
+  }
+  Status recordNotice(std::string_view cause, int64_t seconds) override {
+    noticeTimes[std::string(cause)] = seconds;
+    return {};
+  }
+
   void writeErrorLine(std::string_view line) override {
     transcript.push_back("error " + std::string(line));
   }
@@ -1130,6 +1204,469 @@ TEST(Watcher, RunInProgressHoldsTheLookBack) {
                           "log " + std::string(skippedBusyLine) + "\n", "log exit status 0\n"}});
     EXPECT_EQ(platform.transcript, expected);
     EXPECT_TRUE(platform.memory.empty()) << "only the run that holds the folder writes";
+  }
+}
+
+// A file with PE headers: `machine` and `characteristics` in its file header.
+std::string image(uint16_t machine, uint16_t characteristics = 0x0022) {
+  std::string bytes(0x200, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  bytes[0x3C] = char(0x80);
+  bytes.replace(0x80, 4, std::string("PE\0\0", 4));
+  bytes[0x84] = char(machine & 0xFF);
+  bytes[0x85] = char(machine >> 8);
+  bytes[0x96] = char(characteristics & 0xFF);
+  bytes[0x97] = char(characteristics >> 8);
+  return bytes;
+}
+const std::string amd64Program = image(0x8664);
+
+TEST(ToolCopy, OnlyA64BitWindowsProgramIsTakenForTheTool) {
+  std::string cut = amd64Program.substr(0, 0x90);
+  std::string farHeader = amd64Program;
+  farHeader[0x3C] = char(0xF0);
+  farHeader[0x3D] = char(0x01);
+  const struct {
+    std::string name, content;
+    ImageKind kind;
+  } cases[] = {
+      {"x64 program", amd64Program, ImageKind::amd64Program},
+      {"32-bit program", image(0x014C), ImageKind::otherProgram},
+      {"ARM64 program", image(0xAA64), ImageKind::otherProgram},
+      {"x64 DLL", image(0x8664, 0x2022), ImageKind::notProgram},
+      {"x64 object, not executable", image(0x8664, 0x0020), ImageKind::notProgram},
+      {"text", "wifiinfoview", ImageKind::notProgram},
+      {"empty", "", ImageKind::notProgram},
+      {"MZ alone", "MZ", ImageKind::notProgram},
+      {"headers cut short", cut, ImageKind::notProgram},
+      {"PE header past the end", farHeader, ImageKind::notProgram},
+      {"PE header offset huge", std::string("MZ") + std::string(0x3A, 'x') + "\xFF\xFF\xFF\xFF",
+       ImageKind::notProgram},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(imageKind(c.content), c.kind) << c.name;
+}
+
+TEST(ToolCopy, TheFileNameIsComparedAsWindowsComparesNames) {
+  const struct {
+    std::string path;
+    bool tool;
+  } cases[] = {
+      {"C:\\Users\\s\\Downloads\\wifiinfoview\\wifiinfoview.exe", true},
+      {"C:\\Users\\s\\Downloads\\WifiInfoView.EXE", true},
+      {"C:\\x\\WIFIINFOVIEW.exe. . ", true},
+      {"wifiinfoview.exe", true},
+      {"C:\\x\\wifiinfoview (1).exe", false},
+      {"C:\\x\\wifiinfoview.exe.lnk", false},
+      {"C:\\x\\wifiinfoview", false},
+      {"C:\\wifiinfoview.exe\\other.exe", false},
+      {"C:\\x\\w\xC4\xB1"
+       "fiinfoview.exe",
+       false}, // a dotless i is no i to Windows' name rule here
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(namesTool(c.path), c.tool) << c.path;
+}
+
+TEST(ToolCopy, ItsSwitchTakesOneFile) {
+  EXPECT_EQ(copyToolRequest({"/copytool", "C:\\d\\wifiinfoview.exe"}), "C:\\d\\wifiinfoview.exe");
+  EXPECT_EQ(copyToolRequest({"/CopyTool", "x"}), "x");
+  EXPECT_EQ(copyToolRequest({"/copytool"}), std::nullopt);
+  EXPECT_EQ(copyToolRequest({"/copytool", "a", "b"}), std::nullopt);
+  EXPECT_EQ(copyToolRequest({"/background"}), std::nullopt);
+}
+
+// The Start-menu run with the tool missing: the offer, the dialog, the
+// check, the copy (with administrator rights when the folder needs them),
+// and the program's run once the tool is there.
+TEST(StartMenuRun, OffersToFindTheToolAndCopiesOnlyThe64BitProgram) {
+  const std::string downloads = "C:\\Users\\s\\Downloads\\wifiinfoview-x64\\";
+  const std::string chosenTool = downloads + "WifiInfoView.EXE. ";
+  const std::string copied = toolCopiedLine(toolPath, "sha256(MZ...512)");
+  const std::string askedForRights =
+      "elevate " + testing::PrintToString(std::vector<std::string>{"/copytool", chosenTool});
+  const Failure declined{"ShellExecuteEx " + launcherPath +
+                         ": The operation was canceled by the user."};
+  const struct {
+    std::string name;
+    bool yes;
+    Result<std::optional<std::string>> chosen;
+    std::optional<std::string> content; // none: it cannot be read
+    Result<bool> written;
+    Result<uint32_t> elevated;
+    Transcript steps; // between the dialog and the Why line or the program's run
+    bool runs;
+  } cases[] = {
+      {"declined",
+       false,
+       std::optional<std::string>(chosenTool),
+       amd64Program,
+       true,
+       0u,
+       {},
+       false},
+      {"dialog cancelled", true, std::optional<std::string>(), amd64Program, true, 0u, {}, false},
+      {"dialog failed", true, Failure{"IFileOpenDialog: Unspecified error"}, amd64Program, true, 0u,
+       reported(chooseFailureLine(Failure{"IFileOpenDialog: Unspecified error"})), false},
+      {"another name", true, std::optional<std::string>(downloads + "wifiinfoview (1).exe"),
+       amd64Program, true, 0u, reported(notToolNameLine(downloads + "wifiinfoview (1).exe")),
+       false},
+      {"not a program", true, std::optional<std::string>(chosenTool), "<html>", true, 0u,
+       reported(notProgramLine(chosenTool)), false},
+      {"32-bit", true, std::optional<std::string>(chosenTool), image(0x014C), true, 0u,
+       reported(not64BitLine(chosenTool)), false},
+      {"unreadable", true, std::optional<std::string>(chosenTool), std::nullopt, true, 0u,
+       reported(toolCopyFailureLine(Failure{"open " + chosenTool + ": File not found."})), false},
+      {"copied", true, std::optional<std::string>(chosenTool), amd64Program, true, 0u,
+       concat({{"write " + toolPath}, reported(copied)}), true},
+      {"write failed", true, std::optional<std::string>(chosenTool), amd64Program,
+       Failure{"open T: The disk is full."}, 0u,
+       concat({{"write " + toolPath},
+               reported(toolCopyFailureLine(Failure{"open T: The disk is full."}))}),
+       false},
+      {"copied with rights", true, std::optional<std::string>(chosenTool), amd64Program, false, 0u,
+       concat({{"write " + toolPath, askedForRights}, reported(copied)}), true},
+      {"rights refused", true, std::optional<std::string>(chosenTool), amd64Program, false,
+       declined,
+       concat({{"write " + toolPath, askedForRights}, reported(elevationFailureLine(declined))}),
+       false},
+      {"copy with rights failed", true, std::optional<std::string>(chosenTool), amd64Program, false,
+       exitToolCopyFailed,
+       concat({{"write " + toolPath, askedForRights}, reported(elevatedCopyFailureLine(14))}),
+       false},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.files.clear();
+    platform.answerYes = c.yes;
+    platform.chosen = c.chosen;
+    if (c.content)
+      platform.contents[chosenTool] = platform.contents[downloads + "wifiinfoview (1).exe"] =
+          *c.content;
+    platform.writeAnswer = c.written;
+    platform.elevatedAnswer = c.elevated;
+    uint32_t status = launch({}, platform);
+    EXPECT_EQ(status, c.runs ? 0u : exitToolMissing) << c.name;
+    Transcript expected{"ask " + toolOfferQuestion(install)};
+    if (c.yes)
+      expected.push_back("choose " + std::string(chooseToolTitle));
+    expected = concat({expected, c.steps});
+    if (c.runs)
+      expected = concat({expected, {runInWindow, "log exit status 0\n", prompt}});
+    else
+      expected =
+          concat({expected, reported(toolMissingLine(install)), {"log exit status 8\n", prompt}});
+    Transcript& transcript = platform.transcript;
+    auto asked = std::find(transcript.begin(), transcript.end(), expected.front());
+    EXPECT_EQ(Transcript(asked, transcript.end()), expected) << c.name;
+    EXPECT_EQ(platform.contents.count(toolPath) > 0, c.runs) << c.name;
+  }
+}
+
+// What the elevated launcher does: the same check, the copy beside itself.
+TEST(ToolCopy, TheElevatedCopyChecksWhatItReadAndSaysWhyNot) {
+  const std::string source = "C:\\Users\\s\\Downloads\\wifiinfoview.exe";
+  const struct {
+    std::string name, content;
+    Result<bool> written;
+    uint32_t status;
+    Transcript transcript;
+  } cases[] = {
+      {"copied", amd64Program, true, 0, {"write " + toolPath}},
+      {"32-bit", image(0x014C), true, exitToolRefused, {"error " + not64BitLine(source)}},
+      {"denied",
+       amd64Program,
+       false,
+       exitToolCopyFailed,
+       {"write " + toolPath, "error " + copyNeedsRightsLine(install)}},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.files.clear();
+    platform.contents[source] = c.content;
+    platform.writeAnswer = c.written;
+    EXPECT_EQ(copyToolBesideLauncher(source, platform), c.status) << c.name;
+    EXPECT_EQ(platform.transcript, c.transcript) << c.name;
+    if (c.status == 0) {
+      EXPECT_EQ(platform.contents[toolPath], c.content) << c.name;
+    }
+  }
+}
+
+// Which background endings show a notification, and once a day each.
+TEST(BackgroundRun, ShowsWhatTheStudentCanPutRightOnceADayForEachCause) {
+  constexpr int64_t hour = 3600;
+  const ScanDiagnosis suitable = showing(ScanCase::suitable);
+  const struct {
+    std::string name;
+    bool toolThere;
+    uint32_t status;
+    std::optional<ScanDiagnosis> scan;
+    std::string cause;                   // empty: never a notification
+    std::optional<int64_t> lastShownAgo; // none: never; negative: the clock went back
+    std::string why;                     // empty: no notification this time
+  } cases[] = {
+      {"tool missing", false, 0, std::nullopt, "tool-missing", std::nullopt,
+       toolMissingLine(install)},
+      {"export failed", true, 1, std::nullopt, "export-failed", std::nullopt,
+       std::string(exportFailedLine)},
+      {"no networks: location or Wi-Fi off", true, 1, showing(ScanCase::noAccessPoints),
+       "no-access-points", std::nullopt, std::string(noAccessPointsLine)},
+      {"connect failed", true, 1, suitable, "connect-failed", std::nullopt,
+       std::string(connectFailedLine)},
+      {"shown a day and a second ago", true, 1, suitable, "connect-failed", noticeQuietSeconds + 1,
+       std::string(connectFailedLine)},
+      {"shown 23 hours ago", true, 1, suitable, "connect-failed", 23 * hour, ""},
+      {"shown 'later', by a clock put back since", true, 1, suitable, "connect-failed", -hour,
+       std::string(connectFailedLine)},
+      {"off campus", true, 1, showing(ScanCase::noEduroam), "", std::nullopt, ""},
+      {"eduroam only below 5 GHz", true, 1, showing(ScanCase::eduroamBelow5GHz, -50, 2.412), "",
+       std::nullopt, ""},
+      {"eduroam too weak", true, 1, showing(ScanCase::eduroamTooWeak), "", std::nullopt, ""},
+      {"connected", true, 0, std::nullopt, "", std::nullopt, ""},
+      {"program crashed", true, 0xC0000005, std::nullopt, "", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    // Its thread starts, or cannot.
+    for (bool shown : {true, false}) {
+      FakePlatform platform;
+      if (!c.toolThere)
+        platform.files.clear();
+      platform.runAnswer = c.status;
+      platform.scanAnswer = c.scan;
+      platform.noticeAnswer = shown;
+      if (c.lastShownAgo)
+        platform.noticeTimes[c.cause] = start - *c.lastShownAgo;
+      // Another cause's notice an hour ago holds back none of this one.
+      platform.noticeTimes[c.cause == "export-failed" ? "connect-failed" : "export-failed"] =
+          start - hour;
+      std::optional<int64_t> before;
+      if (c.lastShownAgo)
+        before = start - *c.lastShownAgo;
+      launch({"/background"}, platform);
+      std::string text = c.why.empty() ? "" : c.why.substr(std::string("Why: ").size());
+      EXPECT_EQ(platform.notices,
+                c.why.empty() ? Transcript{} : Transcript{std::string(noticeTitle) + ": " + text})
+          << c.name;
+      bool logged = std::count(platform.transcript.begin(), platform.transcript.end(),
+                               "log " + noticeShownLine(text) + "\n") == 1;
+      EXPECT_EQ(logged, shown && !c.why.empty()) << c.name;
+      std::optional<int64_t> after;
+      if (platform.noticeTimes.count(c.cause))
+        after = platform.noticeTimes[c.cause];
+      std::optional<int64_t> expected = before;
+      if (shown && !c.why.empty())
+        expected = platform.clock; // recorded when started; else tried again
+      EXPECT_EQ(after, expected) << c.name;
+    }
+  }
+  // Windows withholding the connection's details: location access off.
+  FakePlatform withheld;
+  withheld.reading = refused;
+  withheld.noticeAnswer = true;
+  launch({"/background"}, withheld);
+  EXPECT_EQ(withheld.notices,
+            Transcript{std::string(noticeTitle) + ": " + std::string(locationOffLine).substr(5)});
+  EXPECT_EQ(withheld.noticeTimes.count("location-access-off"), 1u);
+
+  FakePlatform startMenu;
+  startMenu.files.clear();
+  startMenu.noticeAnswer = true;
+  launch({}, startMenu);
+  EXPECT_TRUE(startMenu.notices.empty()) << "the Start-menu run has its window";
+}
+
+// Task Scheduler as the switch finds it: the tasks there, changed as asked.
+class FakeTasks : public TaskScheduler {
+public:
+  std::set<std::string> tasks;
+  std::optional<Failure> readFailure, registerFailure;
+  Transcript lines;
+
+  Result<std::string> ownPath() override { return launcherPath; }
+  bool isAdministrator() override { return false; }
+  Result<Account> currentAccount() override { return Account{"jdoe", "S-1-5-21-1-2-3-1001"}; }
+  Status registerTask(const std::string& name, const std::string&, const TaskPrincipal&) override {
+    if (registerFailure)
+      return *registerFailure;
+    tasks.insert(name);
+    return {};
+  }
+  Result<UsersAccess> usersAccess(const std::string&) override { return UsersAccess{}; }
+  Result<bool> taskExists(const std::string& name) override {
+    if (readFailure)
+      return *readFailure;
+    return tasks.count(name) > 0;
+  }
+  Result<bool> deleteTask(const std::string& name) override { return tasks.erase(name) > 0; }
+  void writeLine(std::string_view line) override { lines.emplace_back(line); }
+};
+
+TEST(AutomaticSwitch, ItsSwitchAskesOrIsGivenOnOrOff) {
+  EXPECT_EQ(switchRequest({"/automatic"}), SwitchRequest::ask);
+  EXPECT_EQ(switchRequest({"/Automatic", "ON"}), SwitchRequest::on);
+  EXPECT_EQ(switchRequest({"/automatic", "off"}), SwitchRequest::off);
+  EXPECT_EQ(switchRequest({"/automatic", "yes"}), std::nullopt);
+  EXPECT_EQ(switchRequest({"/automatic", "on", "now"}), std::nullopt);
+  EXPECT_EQ(switchRequest({"/schedule"}), std::nullopt);
+  EXPECT_EQ(switchRequest({}), std::nullopt);
+}
+
+const std::string ownTask = "eduroam5g (jdoe)";
+const std::string everyUsersTask = "eduroam5g";
+
+// Without administrator rights: the user's choice, and the user's own task
+// where no task for every user runs the launcher.
+TEST(AutomaticSwitch, RecordsTheChoiceAndRegistersOrRemovesTheUsersOwnTask) {
+  const std::string registered = taskRegisteredLine(ownTask, launcherPath, watchSwitch);
+  const struct {
+    std::string name;
+    SwitchRequest request;
+    std::set<std::string> tasks;
+    std::optional<bool> choice;
+    std::set<std::string> tasksAfter;
+    Transcript lines;
+  } cases[] = {
+      {"on, no task",
+       SwitchRequest::on,
+       {},
+       std::nullopt,
+       {ownTask},
+       {registered, std::string(switchedOnLine)}},
+      {"on again",
+       SwitchRequest::on,
+       {ownTask},
+       true,
+       {ownTask},
+       {registered, std::string(switchedOnLine)}},
+      {"off, own task",
+       SwitchRequest::off,
+       {ownTask},
+       true,
+       {},
+       {taskRemovedLine(ownTask), std::string(switchedOffLine)}},
+      {"off, no task",
+       SwitchRequest::off,
+       {},
+       false,
+       {},
+       {noTaskLine(ownTask), std::string(switchedOffLine)}},
+      // The installer's task serves every user: the choice alone decides.
+      {"off, every user's task",
+       SwitchRequest::off,
+       {everyUsersTask},
+       std::nullopt,
+       {everyUsersTask},
+       {std::string(switchedOffLine)}},
+      {"on, every user's task",
+       SwitchRequest::on,
+       {everyUsersTask},
+       false,
+       {everyUsersTask},
+       {std::string(switchedOnLine)}},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    FakeTasks scheduler;
+    scheduler.tasks = c.tasks;
+    platform.userChoiceAnswer = c.choice;
+    EXPECT_EQ(switchAutomatic(c.request, platform, scheduler), 0u) << c.name;
+    bool on = c.request == SwitchRequest::on;
+    EXPECT_EQ(platform.userChoiceAnswer, on) << c.name;
+    EXPECT_EQ(scheduler.tasks, c.tasksAfter) << c.name;
+    EXPECT_EQ(scheduler.lines, c.lines) << c.name;
+  }
+}
+
+// From the Start menu: the state now, and the offer to change it.
+TEST(AutomaticSwitch, FromTheStartMenuSaysTheStateAndOffersTheChange) {
+  const struct {
+    std::string name;
+    std::set<std::string> tasks;
+    std::optional<bool> choice;
+    bool on;
+  } cases[] = {
+      {"never chosen, no task", {}, std::nullopt, false},
+      {"chosen on, task removed since", {}, true, false},
+      {"never chosen, the installer's task", {everyUsersTask}, std::nullopt, true},
+      {"never chosen, own task (/schedule)", {ownTask}, std::nullopt, true},
+      {"chosen off, the installer's task", {everyUsersTask}, false, false},
+  };
+  for (const auto& c : cases) {
+    for (bool yes : {true, false}) {
+      FakePlatform platform;
+      FakeTasks scheduler;
+      scheduler.tasks = c.tasks;
+      platform.userChoiceAnswer = c.choice;
+      platform.answerYes = yes;
+      EXPECT_EQ(switchAutomatic(SwitchRequest::ask, platform, scheduler), 0u) << c.name;
+      std::string state(c.on ? switchedOnLine : switchedOffLine);
+      std::string question(c.on ? switchOffQuestion : switchOnQuestion);
+      Transcript expected{"ask " + state + "\n\n" + question};
+      if (yes) {
+        expected.push_back(std::string("choice ") + (c.on ? "off" : "on"));
+        EXPECT_EQ(platform.transcript.size(), 3u) << c.name;
+        ASSERT_GE(platform.transcript.size(), 3u) << c.name;
+        std::string told = platform.transcript[2];
+        std::string now(c.on ? switchedOffLine : switchedOnLine);
+        EXPECT_EQ(told.substr(told.size() - now.size()), now) << c.name;
+        EXPECT_EQ(told.substr(0, 5), "tell ") << c.name;
+        platform.transcript.pop_back();
+      }
+      EXPECT_EQ(platform.transcript, expected) << c.name << (yes ? ", yes" : ", no");
+      EXPECT_TRUE(scheduler.lines.empty()) << c.name;
+    }
+  }
+}
+
+TEST(AutomaticSwitch, WhereThePolicyDecidesItSaysSoAndChangesNothing) {
+  for (bool policy : {true, false}) {
+    for (SwitchRequest request : {SwitchRequest::ask, SwitchRequest::on, SwitchRequest::off}) {
+      FakePlatform platform;
+      FakeTasks scheduler;
+      platform.policyAnswer.connectAutomatically = policy;
+      platform.userChoiceAnswer = !policy;
+      EXPECT_EQ(switchAutomatic(request, platform, scheduler), 0u);
+      EXPECT_EQ(platform.userChoiceAnswer, !policy);
+      EXPECT_TRUE(scheduler.tasks.empty());
+      if (request == SwitchRequest::ask) {
+        EXPECT_EQ(platform.transcript, Transcript{"tell " + policyDecidesLine(policy)});
+      } else {
+        EXPECT_EQ(platform.transcript, Transcript{});
+        EXPECT_EQ(scheduler.lines, Transcript{policyDecidesLine(policy)});
+      }
+    }
+  }
+}
+
+TEST(AutomaticSwitch, AFailedStepSaysWhyAndLeavesTheRestAsItWas) {
+  const Failure denied{"set HKCU\\Software\\eduroam5g\\ConnectAutomatically: Access is denied."};
+  const Failure noService{"ITaskService::Connect: The service has not been started."};
+  {
+    FakePlatform platform;
+    FakeTasks scheduler;
+    scheduler.readFailure = noService;
+    EXPECT_EQ(switchAutomatic(SwitchRequest::on, platform, scheduler), exitSwitchFailed);
+    EXPECT_EQ(scheduler.lines, Transcript{tasksReadFailureLine(noService)});
+    EXPECT_FALSE(platform.userChoiceAnswer);
+  }
+  {
+    FakePlatform platform;
+    FakeTasks scheduler;
+    platform.choiceFailure = denied;
+    EXPECT_EQ(switchAutomatic(SwitchRequest::on, platform, scheduler), exitSwitchFailed);
+    EXPECT_EQ(scheduler.lines, Transcript{choiceFailureLine(denied)});
+    EXPECT_TRUE(scheduler.tasks.empty()) << "no task without the choice";
+  }
+  {
+    FakePlatform platform;
+    FakeTasks scheduler;
+    scheduler.registerFailure = Failure{"RegisterTask: Access is denied."};
+    platform.answerYes = true;
+    EXPECT_EQ(switchAutomatic(SwitchRequest::ask, platform, scheduler), exitScheduleFailed);
+    EXPECT_EQ(platform.transcript.back(),
+              "tell " + taskRegisterFailureLine(Failure{"RegisterTask: Access is denied."}));
   }
 }
 

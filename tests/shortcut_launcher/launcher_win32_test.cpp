@@ -10,10 +10,12 @@
 #include "support/wide_win32.h"
 #include "test_support/test_support_win32.h"
 
+#include <aclapi.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
+#include <sddl.h>
 #include <windows.h>
 
 namespace fs = std::filesystem;
@@ -90,11 +92,13 @@ public:
 
   // `arguments` after the launcher's quoted path; `settings` (NAME=VALUE, or
   // NAME= to remove one) on top of LOCALAPPDATA, PATH and the stand-in's record.
-  ProcessOutcome run(const std::wstring& arguments, std::vector<std::wstring> settings = {}) const {
+  ProcessOutcome run(const std::wstring& arguments, std::vector<std::wstring> settings = {},
+                     bool withoutAdministratorRights = false) const {
     ProcessOptions options;
     options.commandLine = L"\"" + launcher().wstring() + L"\"" + arguments;
     options.workingDirectory = decoys_.path();
     options.environment = environment(std::move(settings));
+    options.withoutAdministratorRights = withoutAdministratorRights;
     return runProgram(launcher(), options);
   }
 
@@ -786,6 +790,173 @@ TEST(LauncherResources, CarryTheIconAndTheVersionUnderItsOwnNames) {
   EXPECT_EQ(text(L"FileDescription"), "Runs eduroam5g from the Start menu and in the background");
   EXPECT_EQ(text(L"ProductName"), "eduroam5g");
   EXPECT_EQ(text(L"FileVersion"), EDUROAM_VERSION);
+}
+
+std::string currentUserName() {
+  wchar_t name[300];
+  DWORD size = 300;
+  return GetUserNameW(name, &size) ? narrow(name) : "";
+}
+
+// Where Wine keeps a registered task.
+fs::path taskFile(const std::string& name) {
+  return fs::path(L"C:\\windows\\system32\\tasks") / widen(name);
+}
+
+std::optional<DWORD> readNumber(HKEY root, const wchar_t* key, const wchar_t* name) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegGetValueW(root, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return value;
+}
+
+TEST(AutomaticSwitch, OnAndOffWithoutAdministratorRightsTheUsersOwnTaskAndTheStateLine) {
+  Installation installation;
+  std::string task = userTaskName(currentUserName());
+  std::filesystem::remove(taskFile(task));
+  ASSERT_FALSE(fs::exists(taskFile(std::string(allUsersTaskName))))
+      << "no task for every user in this prefix";
+
+  ProcessOutcome on = installation.run(L" /automatic on", {}, true);
+  EXPECT_EQ(on.exitCode, 0u);
+  EXPECT_EQ(on.standardError,
+            taskRegisteredLine(task, narrow(installation.launcher().wstring()), watchSwitch) +
+                "\n" + std::string(switchedOnLine) + "\n");
+  EXPECT_TRUE(fs::exists(taskFile(task)));
+  EXPECT_EQ(readNumber(HKEY_CURRENT_USER, lastRunKey, L"ConnectAutomatically"), 1u);
+
+  ProcessOutcome off = installation.run(L" /Automatic OFF", {}, true);
+  EXPECT_EQ(off.exitCode, 0u);
+  EXPECT_EQ(off.standardError, taskRemovedLine(task) + "\n" + std::string(switchedOffLine) + "\n");
+  EXPECT_FALSE(fs::exists(taskFile(task)));
+  EXPECT_EQ(readNumber(HKEY_CURRENT_USER, lastRunKey, L"ConnectAutomatically"), 0u);
+  EXPECT_EQ(on.standardOutput + off.standardOutput, "");
+}
+
+TEST(AutomaticSwitch, WhereThePolicyDecidesItSaysSoAndChangesNothing) {
+  const wchar_t policyKey[] = L"SOFTWARE\\Policies\\eduroam5g";
+  DWORD off = 0;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, policyKey, L"ConnectAutomatically", REG_DWORD, &off,
+                            sizeof off),
+            ERROR_SUCCESS);
+  Installation installation;
+  std::string task = userTaskName(currentUserName());
+  ProcessOutcome outcome = installation.run(L" /automatic on", {}, true);
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, policyKey);
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(outcome.standardError, policyDecidesLine(false) + "\n");
+  EXPECT_FALSE(fs::exists(taskFile(task)));
+  EXPECT_FALSE(readNumber(HKEY_CURRENT_USER, lastRunKey, L"ConnectAutomatically"));
+}
+
+// PE headers for `machine`, enough for the check.
+std::string programImage(uint16_t machine) {
+  std::string bytes(0x200, '\0');
+  bytes.replace(0, 2, "MZ");
+  bytes[0x3C] = char(0x80);
+  bytes.replace(0x80, 4, std::string("PE\0\0", 4));
+  bytes[0x84] = char(machine & 0xFF);
+  bytes[0x85] = char(machine >> 8);
+  bytes[0x96] = char(0x22); // an executable image
+  return bytes;
+}
+
+// What the elevated launcher does, here with the rights the test has.
+TEST(ToolCopy, CopiesOnlyThe64BitWifiInfoViewBesideTheLauncher) {
+  const std::string standIn = readFileBytes(standInToolPath());
+  const struct {
+    std::wstring name;
+    std::string content;
+    DWORD status;
+    std::string line; // after "Not copied: PATH"
+  } cases[] = {
+      {L"WifiInfoView.EXE", standIn, 0, ""},
+      {L"wifiinfoview.exe", programImage(0x014C), 13,
+       " is not the 64-bit WifiInfoView. Download its 64-bit (x64) zip and choose the "
+       "wifiinfoview.exe in it."},
+      {L"wifiinfoview.exe", "MZ, but no program", 13, " is not a Windows program."},
+      {L"WifiInfoView (1).exe", standIn, 13,
+       " is not wifiinfoview.exe. Choose the wifiinfoview.exe of the unzipped WifiInfoView."},
+  };
+  for (const auto& c : cases) {
+    Installation installation;
+    fs::path tool = installation.install() / L"wifiinfoview.exe";
+    fs::remove(tool);
+    TemporaryDirectory downloads;
+    fs::path source = downloads.path() / L"WifiInfoView \u00e9 & (x64)" / c.name;
+    fs::create_directories(source.parent_path());
+    writeFileBytes(source, c.content);
+    ProcessOutcome outcome = installation.run(L" /copytool \"" + source.wstring() + L"\"");
+    EXPECT_EQ(outcome.exitCode, c.status) << narrow(c.name);
+    EXPECT_EQ(outcome.standardError,
+              c.line.empty() ? "" : "Not copied: " + narrow(source.wstring()) + c.line + "\n")
+        << narrow(c.name);
+    EXPECT_EQ(fs::exists(tool), c.status == 0) << narrow(c.name);
+    if (c.status == 0) {
+      EXPECT_EQ(readFileBytes(tool), standIn);
+      // The copy is the tool: the Start-menu run connects with it.
+      EXPECT_EQ(installation.run(L"").standardOutput, programLines);
+      // Never over a tool already there.
+      ProcessOutcome again = installation.run(L" /copytool \"" + source.wstring() + L"\"");
+      EXPECT_EQ(again.exitCode, 14u);
+      EXPECT_EQ(again.standardError.rfind("error copying wifiinfoview.exe: open ", 0), 0u)
+          << again.standardError;
+    }
+  }
+}
+
+std::wstring daclText(const fs::path& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PACL dacl = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return L"(none)";
+  LocalMemory<PSECURITY_DESCRIPTOR> owned(descriptor);
+  wchar_t* text = nullptr;
+  if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr))
+    return L"(none)";
+  LocalMemory<wchar_t*> ownedText(text);
+  return text;
+}
+
+// The copy has what the install folder passes on, not the source's own.
+TEST(ToolCopy, TheCopyTakesTheInstallFoldersPermissions) {
+  Installation installation;
+  fs::path tool = installation.install() / L"wifiinfoview.exe";
+  fs::remove(tool);
+  TemporaryDirectory downloads;
+  fs::path source = downloads.path() / L"wifiinfoview.exe";
+  fs::copy_file(standInToolPath(), source);
+  auto lock = [](const fs::path& path, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    LocalMemory<PSECURITY_DESCRIPTOR> owned(descriptor);
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, dacl, nullptr),
+              ERROR_SUCCESS);
+  };
+  // As the installer locks it, and a source anyone may change.
+  lock(installation.install(), L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FRFX;;;BU)");
+  lock(source, L"D:P(A;;FA;;;WD)");
+  fs::path probe = installation.install() / L"probe";
+  writeFileBytes(probe, "");
+  std::wstring inherited = daclText(probe);
+  fs::remove(probe);
+  // Wine gives a new file its token's default permissions, never its folder's.
+  if (inherited.find(L"ID;") == std::wstring::npos)
+    GTEST_SKIP() << "this system passes no permissions on to new files: " << narrow(inherited);
+
+  ProcessOutcome outcome = installation.run(L" /copytool \"" + source.wstring() + L"\"");
+  EXPECT_EQ(outcome.exitCode, 0u) << outcome.standardError;
+  EXPECT_EQ(daclText(tool), inherited);
+  EXPECT_EQ(daclText(tool).find(L";;;WD)"), std::wstring::npos);
 }
 
 // The watcher through the launcher, against the Native Wifi stand-in (in the

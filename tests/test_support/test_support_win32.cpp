@@ -110,11 +110,30 @@ ProcessOutcome runProgram(const fs::path& program, const ProcessOptions& options
       options.commandLine.empty() ? L"\"" + program.wstring() + L"\"" : options.commandLine;
   std::optional<std::wstring> environment = options.environment;
   PROCESS_INFORMATION process{};
+  UniqueHandle restricted;
+  if (options.withoutAdministratorRights) {
+    UniqueHandle own;
+    BYTE administrators[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof administrators;
+    SID_AND_ATTRIBUTES denyOnly{administrators, 0};
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, own.receive()) ||
+        !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size) ||
+        !CreateRestrictedToken(own.get(), 0, 1, &denyOnly, 0, nullptr, 0, nullptr,
+                               restricted.receive())) {
+      ADD_FAILURE() << "cannot make a token without administrator rights, error " << GetLastError();
+      return outcome;
+    }
+  }
+  const wchar_t* folder =
+      options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+  wchar_t* block = environment ? environment->data() : nullptr;
   BOOL started =
-      CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT, environment ? environment->data() : nullptr,
-                     options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(),
-                     &startup, &process);
+      restricted.valid()
+          ? CreateProcessAsUserW(restricted.get(), program.c_str(), commandLine.data(), nullptr,
+                                 nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, block, folder, &startup,
+                                 &process)
+          : CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                           CREATE_UNICODE_ENVIRONMENT, block, folder, &startup, &process);
   if (!started) {
     ADD_FAILURE() << "cannot start " << program.string() << ", error " << GetLastError();
     return outcome;

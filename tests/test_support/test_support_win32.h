@@ -45,6 +45,9 @@ struct ProcessOptions {
   std::wstring commandLine;                // empty: the program's quoted path
   std::filesystem::path workingDirectory;  // empty: the test's own
   std::optional<std::wstring> environment; // a block of NAME=VALUE\0...\0; none: inherited
+  // As a user without administrator rights: the Administrators group only
+  // to deny access, as in a standard user's or an unelevated token.
+  bool withoutAdministratorRights = false;
 };
 
 // Runs `program`, with standard output and error captured through files and
