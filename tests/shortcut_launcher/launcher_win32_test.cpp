@@ -1012,7 +1012,10 @@ TEST(Watcher, RunsOnlyOnEduroamBelowFiveGHzAndLeavesWhenRestartManagerAsks) {
   changeWlanStandIn("connect 0 eduroam 3C:51:0E:4A:10:33 2462000 -60");
   EXPECT_TRUE(
       eventually([&] { return readLastRun().outcome == outcomeWord(Outcome::locationOff); }));
-  EXPECT_NE(installation.logText().find(std::string(locationOffLine)), std::string::npos);
+  // The run's block reaches the log at its end, after the last run's values.
+  EXPECT_TRUE(eventually([&] {
+    return installation.logText().find(std::string(locationOffLine)) != std::string::npos;
+  }));
   changeWlanStandIn("refuse off");
 
   // The service restarting: the watcher lives on and listens again, and the
