@@ -1,4 +1,5 @@
-// The working folder and the log's files.
+// The working folder: its files, the log's among them, and the lock that
+// keeps one run at a time there.
 #pragma once
 
 #include "support/result.h"
@@ -36,3 +37,20 @@ Status rewriteFile(const std::string& path, std::string_view text);
 // Opened for appending only, so that every write lands at the end, whoever
 // else writes there. Made when missing; with `afresh`, emptied first.
 Result<UniqueHandle> openForAppend(const std::string& path, bool afresh);
+
+// One run at a time in the folder: a lock on a file there, which the system
+// releases when the process ends, however it ends.
+class FolderLock {
+public:
+  // Opens the lock file at `path`, made when missing, and takes the lock if
+  // it is free: false when another process holds it.
+  Result<bool> tryTake(const std::string& path);
+  // Waits until the lock that tryTake found held is taken.
+  Status wait();
+  // Closes the lock file, which lets the lock go.
+  void release() { file_.reset(); }
+
+private:
+  std::string path_;
+  UniqueHandle file_;
+};

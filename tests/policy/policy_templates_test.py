@@ -12,7 +12,7 @@ ROOT = Path(__file__).resolve().parents[2]
 ADMX = ROOT / "resources/policy/eduroam5g.admx"
 ADML = ROOT / "resources/policy/en-US/eduroam5g.adml"
 POLICY_H = ROOT / "src/shortcut_launcher/policy.h"
-POLICY_WIN32 = ROOT / "src/shortcut_launcher/policy_win32.cpp"
+POLICY_WIN32 = ROOT / "src/shortcut_launcher/registry_values_win32.cpp"
 IT_GUIDE = ROOT / "docs/it-guide.md"
 NS = "{http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions}"
 REFERENCE = re.compile(r"\$\((string|presentation)\.([^)]*)\)")
@@ -33,7 +33,7 @@ def code_reads():
     names = constants(POLICY_H.read_text(encoding="utf-8"))
     read = re.findall(r"policyNumber\((\w+)\)", POLICY_WIN32.read_text(encoding="utf-8"))
     root, _, key = names["policyKeyName"].partition("\\")
-    assert root == "HKLM" and read, "policy.h or policy_win32.cpp no longer reads as expected"
+    assert root == "HKLM" and read, "policy.h or registry_values_win32.cpp no longer reads as expected"
     return key.casefold(), {names[name].casefold() for name in read}, names
 
 

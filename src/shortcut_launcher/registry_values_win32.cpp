@@ -1,6 +1,6 @@
-#include "shortcut_launcher/last_run.h"
 #include "shortcut_launcher/launcher_texts.h"
 #include "shortcut_launcher/policy.h"
+#include "shortcut_launcher/registry_values.h"
 #include "support/system_message.h"
 #include "support/unique_handle_win32.h"
 #include "support/user_texts.h"
@@ -10,7 +10,12 @@
 
 namespace {
 
-constexpr wchar_t keyPath[] = L"Software\\eduroam5g";
+// A key's name below its root, as in "HKCU\\Software\\...".
+std::wstring belowRoot(std::string_view name) {
+  return widen(name.substr(name.find('\\') + 1));
+}
+
+const std::wstring keyPath = belowRoot(lastRunKeyName);
 
 Failure valueFailure(std::string_view operation, std::string_view name, LSTATUS code) {
   return platformFailure(operation, std::string(lastRunKeyName) + "\\" + std::string(name),
@@ -18,8 +23,8 @@ Failure valueFailure(std::string_view operation, std::string_view name, LSTATUS 
 }
 
 Status openKey(RegistryKey& key, REGSAM access) {
-  LSTATUS code = RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                 access, nullptr, key.receive(), nullptr);
+  LSTATUS code = RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr,
+                                 REG_OPTION_NON_VOLATILE, access, nullptr, key.receive(), nullptr);
   if (code != ERROR_SUCCESS)
     return platformFailure(openOperation, lastRunKeyName, static_cast<uint32_t>(code));
   return {};
@@ -82,7 +87,7 @@ Status recordLastRun(const LastRunRecord& record) {
 std::string readRunMemoryText() {
   wchar_t text[512];
   DWORD size = sizeof text;
-  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(runMemoryValue).c_str(), RRF_RT_REG_SZ,
+  if (RegGetValueW(HKEY_CURRENT_USER, keyPath.c_str(), widen(runMemoryValue).c_str(), RRF_RT_REG_SZ,
                    nullptr, text, &size) != ERROR_SUCCESS)
     return {};
   return narrow(text);
@@ -106,7 +111,7 @@ Status recordUserChoice(bool on) {
 std::optional<int64_t> readLastNotice(std::string_view cause) {
   int64_t seconds = 0;
   DWORD size = sizeof seconds;
-  if (RegGetValueW(HKEY_CURRENT_USER, keyPath, widen(lastNoticeValue(cause)).c_str(),
+  if (RegGetValueW(HKEY_CURRENT_USER, keyPath.c_str(), widen(lastNoticeValue(cause)).c_str(),
                    RRF_RT_REG_QWORD, nullptr, &seconds, &size) != ERROR_SUCCESS)
     return std::nullopt;
   return seconds;
@@ -117,4 +122,40 @@ Status recordLastNotice(std::string_view cause, int64_t seconds) {
   if (Status opened = openKey(key, KEY_SET_VALUE); !opened)
     return opened;
   return setValue(key.get(), lastNoticeValue(cause), REG_QWORD, &seconds, sizeof seconds);
+}
+
+namespace {
+
+const std::wstring policyKey = belowRoot(policyKeyName);
+
+std::optional<uint32_t> number(HKEY root, const wchar_t* key, std::string_view name) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegGetValueW(root, key, widen(name).c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  return value;
+}
+
+std::optional<uint32_t> policyNumber(std::string_view name) {
+  return number(HKEY_LOCAL_MACHINE, policyKey.c_str(), name);
+}
+
+} // namespace
+
+// A value of another type, or one Windows cannot read, counts as not configured.
+Policy readPolicy() {
+  Policy policy;
+  if (std::optional<uint32_t> connect = policyNumber(connectAutomaticallyValue))
+    policy.connectAutomatically = *connect != 0;
+  if (std::optional<uint32_t> days = policyNumber(logRetentionDaysValue))
+    policy.logRetentionDays = *days;
+  return policy;
+}
+
+std::optional<bool> readUserChoice() {
+  std::optional<uint32_t> choice = number(HKEY_CURRENT_USER, keyPath.c_str(), userChoiceValue);
+  if (!choice)
+    return std::nullopt;
+  return *choice != 0;
 }

@@ -1,8 +1,10 @@
-// What one run leaves for fleet scripts and for the next run, under
-// HKCU\Software\eduroam5g (the values are named in launcher_texts.h).
+// The launcher's registry values: what one run leaves for fleet scripts and
+// for the next run under HKCU\Software\eduroam5g (named in
+// launcher_texts.h), and what IT decides under HKLM (policy.h).
 #pragma once
 
 #include "shortcut_launcher/launcher_platform.h"
+#include "shortcut_launcher/policy.h"
 #include "support/result.h"
 
 #include <cstdint>
@@ -23,3 +25,7 @@ Status recordUserChoice(bool on);
 // none when missing or not a REG_QWORD.
 std::optional<int64_t> readLastNotice(std::string_view cause);
 Status recordLastNotice(std::string_view cause, int64_t seconds);
+
+// The policy and the user's own choice as the registry holds them now.
+Policy readPolicy();
+std::optional<bool> readUserChoice();
