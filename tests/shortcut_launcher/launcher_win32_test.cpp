@@ -1055,4 +1055,29 @@ TEST(Watcher, BackgroundLooksOnceAndRunsOnlyBelowFiveGHz) {
   EXPECT_EQ(installation.toolStarts(), 2u) << "a run on 5 GHz";
 }
 
+// IT's policy switches automatic connection off for every user, read at each
+// look: a background run on eduroam below 5 GHz then starts nothing, and says
+// why; the Start-menu run still runs.
+TEST(Watcher, PolicyOffStopsAutomaticRunsNotTheStartMenu) {
+  if (!wlanStandInThere())
+    GTEST_SKIP() << "needs the Native Wifi stand-in (watch_test.sh)";
+  const wchar_t policyKey[] = L"SOFTWARE\\Policies\\eduroam5g";
+  DWORD off = 0;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, policyKey, L"ConnectAutomatically", REG_DWORD, &off,
+                            sizeof off),
+            ERROR_SUCCESS);
+  Installation installation;
+  changeWlanStandIn("interfaces 1");
+  changeWlanStandIn("connect 0 eduroam 3C:51:0E:4A:10:44 2412000 -60");
+  ProcessOutcome background = installation.run(L" /background");
+  std::optional<std::string> outcome = readLastRun().outcome;
+  ProcessOutcome startMenu = installation.run(L"");
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, policyKey);
+  EXPECT_EQ(background.exitCode, 0u);
+  EXPECT_EQ(outcome, std::string(outcomeWord(Outcome::automaticOff)));
+  EXPECT_NE(installation.logText().find(automaticOffLine(true)), std::string::npos);
+  EXPECT_EQ(startMenu.exitCode, 0u);
+  EXPECT_EQ(installation.toolStarts(), 2u) << "the Start-menu run's export and connect alone";
+}
+
 } // namespace
