@@ -272,9 +272,12 @@ inline std::string toolMissingLine(std::string_view installFolder) {
 inline constexpr std::string_view exportFailedLine =
     "Why: WifiInfoView made no scan. Check that Wi-Fi is on, and that wifiinfoview.exe is "
     "allowed to run on this computer.";
-inline constexpr std::string_view noAccessPointsLine =
+// Where Windows 11 24H2 lets desktop apps see Wi-Fi: named once for both lines.
+inline constexpr std::string_view locationSettings = "Settings > Privacy & security > Location";
+inline const std::string noAccessPointsLine =
     "Why: no Wi-Fi networks in the scan. Check that Wi-Fi is on; on Windows 11 24H2, allow "
-    "desktop apps to use your location (Settings > Privacy & security > Location).";
+    "desktop apps to use your location (" +
+    std::string(locationSettings) + ").";
 inline constexpr std::string_view noEduroamLine = "Why: no eduroam network in range.";
 inline std::string eduroamBelow5GHzLine(int64_t rssi, double frequency) {
   return "Why: eduroam is in range only below 5 GHz (strongest: RSSI=" + formatInteger(rssi) +
@@ -301,10 +304,10 @@ inline std::string eduroamUnreadableLine(size_t column) {
 inline constexpr std::string_view connectFailedLine =
     "Why: connecting to the chosen eduroam access point failed. Check that this computer "
     "has connected to eduroam before, then try again.";
-inline constexpr std::string_view locationOffLine =
+inline const std::string locationOffLine =
     "Why: Windows keeps the Wi-Fi connection's details from eduroam5g while location access is "
-    "off. Switch on Settings > Privacy & security > Location > \"Let desktop apps access your "
-    "location\".";
+    "off. Switch on " +
+    std::string(locationSettings) + " > \"Let desktop apps access your location\".";
 inline std::string programFailedLine(uint32_t status) {
   return "Why: eduroam5g did not finish its run (" + exitStatusText(status) + ").";
 }

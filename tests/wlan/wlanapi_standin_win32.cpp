@@ -117,6 +117,18 @@ DWORD live(HANDLE handle, std::shared_ptr<Client>& client, StandinState& state) 
   return ERROR_SUCCESS;
 }
 
+// live(), and the interface asked for among the state's.
+DWORD liveInterface(HANDLE handle, const GUID& interfaceGuid, std::shared_ptr<Client>& client,
+                    StandinState& state, size_t& index) {
+  if (DWORD status = live(handle, client, state))
+    return status;
+  std::optional<size_t> found = standinInterfaceIndex(interfaceGuid);
+  if (!found || *found >= state.interfaces.size())
+    return ERROR_NOT_FOUND;
+  index = *found;
+  return ERROR_SUCCESS;
+}
+
 DOT11_SSID ssid(const std::string& name) {
   DOT11_SSID out{};
   out.uSSIDLength = static_cast<ULONG>(std::min<size_t>(name.size(), DOT11_SSID_MAX_LENGTH));
@@ -337,12 +349,10 @@ DWORD WINAPI WlanQueryInterface(HANDLE hClientHandle, const GUID* pInterfaceGuid
     return ERROR_INVALID_PARAMETER;
   std::shared_ptr<Client> client;
   StandinState state;
-  if (DWORD status = live(hClientHandle, client, state))
+  size_t index = 0;
+  if (DWORD status = liveInterface(hClientHandle, *pInterfaceGuid, client, state, index))
     return status;
-  std::optional<size_t> index = standinInterfaceIndex(*pInterfaceGuid);
-  if (!index || *index >= state.interfaces.size())
-    return ERROR_NOT_FOUND;
-  const StandinLink& link = state.interfaces[*index];
+  const StandinLink& link = state.interfaces[index];
   auto give = [&](auto value) {
     using Value = decltype(value);
     auto* out = allocate<Value>(sizeof(Value));
@@ -397,14 +407,12 @@ DWORD WINAPI WlanGetNetworkBssList(HANDLE hClientHandle, const GUID* pInterfaceG
     return ERROR_INVALID_PARAMETER;
   std::shared_ptr<Client> client;
   StandinState state;
-  if (DWORD status = live(hClientHandle, client, state))
+  size_t index = 0;
+  if (DWORD status = liveInterface(hClientHandle, *pInterfaceGuid, client, state, index))
     return status;
-  std::optional<size_t> index = standinInterfaceIndex(*pInterfaceGuid);
-  if (!index || *index >= state.interfaces.size())
-    return ERROR_NOT_FOUND;
   if (state.detailsRefused)
     return ERROR_ACCESS_DENIED;
-  const StandinLink& link = state.interfaces[*index];
+  const StandinLink& link = state.interfaces[index];
   bool listed = link.connected;
   if (listed && pDot11Ssid) {
     DOT11_SSID own = ssid(link.SSID);
